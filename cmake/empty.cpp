@@ -1,0 +1,1 @@
+// Placeholder so that a layer with no sources yet still links.

@@ -1,0 +1,15 @@
+#pragma once
+// Everything game code needs from the engine core.
+#include "engine/behaviour.h"
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/gui.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/math.h"
+#include "engine/random.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+#include "engine/services.h"
+#include "engine/time.h"
+#include "engine/world.h"

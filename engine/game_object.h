@@ -1,0 +1,214 @@
+#pragma once
+// A scene object: name, tag, layer, active flags, transform hierarchy and behaviours.
+// Created only by the World (createObject, createTemplate, instantiate); reached through Ref.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/behaviour.h"
+#include "engine/math.h"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+class GameObject final : public Object {
+ public:
+  struct Token {};  // only the World makes objects
+  GameObject(Token, World* world, std::string name, bool isTemplate);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void setLayer(int layer);  // [0, 31]
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+  bool isTemplate() const { return isTemplate_; }
+  World& world() const { return *world_; }
+  Ref<GameObject> self() const;
+
+  // Transform ---------------------------------------------------------------------------------
+  Vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat localRotation() const { return localRotation_; }
+  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); }
+
+  Vec3 position() const;
+  void setPosition(Vec3 p);
+  Quat rotation() const;
+  void setRotation(Quat q);
+  Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
+  Vec3 lossyScale() const;
+  void setPositionAndRotation(Vec3 p, Quat q) { setPosition(p); setRotation(q); }
+
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+  void setForward(Vec3 f) { setRotation(Quat::lookRotation(f, Vec3::up())); }
+
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+  Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+  Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
+
+  void lookAt(Vec3 worldTarget, Vec3 worldUp = Vec3::up());
+  void lookAt(const GameObject& target, Vec3 worldUp = Vec3::up()) { lookAt(target.position(), worldUp); }
+  void translate(Vec3 delta, Space space = Space::Self);
+  void rotate(Vec3 eulerDeg, Space space = Space::Self);
+  void rotateAround(Vec3 point, Vec3 axis, float deg);
+
+  // Hierarchy ---------------------------------------------------------------------------------
+  Ref<GameObject> parent() const;
+  // Keeps the world pose when worldPositionStays, else keeps the local values.
+  void setParent(const Ref<GameObject>& parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Ref<GameObject> child(int index) const;
+  const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+  int siblingIndex() const;
+  // A direct child by name, or a path of names through children ("Body/Head").
+  Ref<GameObject> findChild(std::string_view path) const;
+  // The first object of this name among all descendants, depth first.
+  Ref<GameObject> findDescendant(std::string_view name) const;
+  Ref<GameObject> root() const;
+  bool isChildOf(const GameObject& ancestor) const;
+
+  // Behaviours --------------------------------------------------------------------------------
+  template <class T, class... Args> Ref<T> addComponent(Args&&... args);
+  template <class T> Ref<T> getComponent() const;
+  template <class T> std::vector<Ref<T>> getComponents() const;
+  template <class T> Ref<T> getComponentInChildren(bool includeInactive = false) const;
+  template <class T> std::vector<Ref<T>> getComponentsInChildren(bool includeInactive = false) const;
+  template <class T> Ref<T> getComponentInParent() const;
+  const std::vector<std::shared_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+
+  // Survives scene loads (applies to its root).
+  bool survivesLoads() const { return survivesLoads_; }
+  int sceneId() const { return sceneId_; }
+
+ private:
+  friend class World;
+  friend class Behaviour;
+  void attachBehaviour(const std::shared_ptr<Behaviour>& b);
+  void updateActiveInHierarchy(bool parentActive);
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool isTemplate_;
+  bool survivesLoads_ = false;
+  int sceneId_ = 0;
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_ = Vec3::one();
+  std::weak_ptr<GameObject> parent_;
+  std::vector<std::shared_ptr<GameObject>> children_;
+  std::vector<std::shared_ptr<Behaviour>> behaviours_;
+};
+
+// Template definitions shared by GameObject and Behaviour. -------------------------------------
+
+namespace detail {
+template <class T>
+std::shared_ptr<Behaviour> cloneBehaviour(const Behaviour& b) {
+  if constexpr (std::is_copy_constructible_v<T>) {
+    return std::make_shared<T>(static_cast<const T&>(b));
+  } else {
+    return nullptr;
+  }
+}
+}  // namespace detail
+
+template <class T, class... Args>
+Ref<T> GameObject::addComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Behaviour, T>);
+  std::shared_ptr<T> b;
+  {
+    BehaviourConstruction construction;
+    b = std::make_shared<T>(std::forward<Args>(args)...);
+  }
+  b->cloneFn_ = &detail::cloneBehaviour<T>;
+  attachBehaviour(b);
+  return Ref<T>(b);
+}
+
+template <class T>
+Ref<T> GameObject::getComponent() const {
+  for (const auto& b : behaviours_)
+    if (!b->destroyed())
+      if (auto t = std::dynamic_pointer_cast<T>(b)) return Ref<T>(std::move(t));
+  return {};
+}
+
+template <class T>
+std::vector<Ref<T>> GameObject::getComponents() const {
+  std::vector<Ref<T>> out;
+  for (const auto& b : behaviours_)
+    if (!b->destroyed())
+      if (auto t = std::dynamic_pointer_cast<T>(b)) out.emplace_back(std::move(t));
+  return out;
+}
+
+template <class T>
+Ref<T> GameObject::getComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return {};
+  if (auto r = getComponent<T>()) return r;
+  for (const auto& c : children_) {
+    if (c->destroyed()) continue;
+    if (auto r = c->getComponentInChildren<T>(includeInactive)) return r;
+  }
+  return {};
+}
+
+template <class T>
+std::vector<Ref<T>> GameObject::getComponentsInChildren(bool includeInactive) const {
+  std::vector<Ref<T>> out;
+  if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return out;
+  for (auto& r : getComponents<T>()) out.push_back(r);
+  for (const auto& c : children_) {
+    if (c->destroyed()) continue;
+    for (auto& r : c->getComponentsInChildren<T>(includeInactive)) out.push_back(r);
+  }
+  return out;
+}
+
+template <class T>
+Ref<T> GameObject::getComponentInParent() const {
+  for (const GameObject* o = this; o; o = o->parent_.lock().get()) {
+    if (auto r = o->getComponent<T>()) return r;
+  }
+  return {};
+}
+
+template <class T> Ref<T> Behaviour::getComponent() const { return go().getComponent<T>(); }
+template <class T> Ref<T> Behaviour::getComponentInChildren(bool inc) const { return go().getComponentInChildren<T>(inc); }
+template <class T> Ref<T> Behaviour::getComponentInParent() const { return go().getComponentInParent<T>(); }
+
+template <class T>
+void Behaviour::invoke(void (T::*op)(), float delaySeconds) {
+  T* self = static_cast<T*>(this);
+  scheduleInvoke(keyOf(op), [self, op] { (self->*op)(); }, delaySeconds, -1.0f);
+}
+template <class T>
+void Behaviour::invokeRepeating(void (T::*op)(), float delaySeconds, float rateSeconds) {
+  T* self = static_cast<T*>(this);
+  scheduleInvoke(keyOf(op), [self, op] { (self->*op)(); }, delaySeconds, rateSeconds);
+}
+template <class T> void Behaviour::cancelInvoke(void (T::*op)()) { cancelInvokeKey(keyOf(op)); }
+template <class T> bool Behaviour::isInvoking(void (T::*op)()) const { return isInvokingKey(keyOf(op)); }
+
+}  // namespace engine
