@@ -13,3 +13,4 @@
 #include "engine/services.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "engine/event.h"
