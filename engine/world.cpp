@@ -647,7 +647,7 @@ void World::processSceneSwitch() {
     return;
   }
   if (pendingLoad_) {
-    if (time_.frameCount <= pendingLoadFrame_) {
+    if (time_.frameCount < pendingLoadFrame_ + 2) {  // one whole frame passes with the load pending
       pendingLoad_->progress = 0.5f;
       return;
     }
