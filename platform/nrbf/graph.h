@@ -140,6 +140,9 @@ struct ClassLayout {
 struct ClassObject {
   std::shared_ptr<const ClassLayout> layout;
   std::vector<Value> values;  // one per layout member, in layout order
+  // A value-type object (a struct): written in place wherever it is used, with a negative id,
+  // instead of once and then referred to.
+  bool inlineValue = false;
 
   // The value of the first member with this name, or nullptr.
   const Value* member(std::string_view name) const;

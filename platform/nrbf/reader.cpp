@@ -458,6 +458,7 @@ class Parser {
       }
     }
     object.layout = std::move(layout);
+    object.inlineValue = id < 0;  // .NET numbers value-type objects below zero
     graph_.nodes[slot] = std::move(object);
     return id;
   }

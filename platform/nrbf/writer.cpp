@@ -23,7 +23,8 @@ class Encoder {
     checkNode(root->node);
 
     u8(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
-    const std::int32_t rootId = assignId(root->node);
+    bool isNew = false;
+    const std::int32_t rootId = objectId(root->node, isNew);
     i32(rootId);
     i32(-1);  // header id
     i32(1);   // major version
@@ -64,15 +65,26 @@ class Encoder {
     }
   }
 
-  std::int32_t assignId(std::uint32_t node) {
-    idOf_[node] = nextId_;
-    return nextId_++;
+  // .NET's numbering: every lookup of an object takes the next number, whether or not the
+  // object already has an id, unless it is the object of the previous lookup. Only a new
+  // object keeps the number it took; the others leave gaps.
+  std::int32_t objectId(std::uint32_t node, bool& isNew) {
+    if (node == previous_) {
+      isNew = false;
+      return idOf_[node];
+    }
+    isNew = idOf_[node] == 0;
+    if (isNew) idOf_[node] = nextId_;
+    ++nextId_;
+    previous_ = node;
+    return idOf_[node];
   }
 
   std::int32_t libraryId(const std::string& name) {
     auto it = libraries_.find(name);
     if (it != libraries_.end()) return it->second;
     const std::int32_t id = nextId_++;
+    previous_ = kNoNode;  // the library's name took the last lookup
     libraries_.emplace(name, id);
     u8(static_cast<std::uint8_t>(RecordType::BinaryLibrary));
     i32(id);
@@ -155,16 +167,24 @@ class Encoder {
       return;
     }
     checkNode(r->node);
-    if (idOf_[r->node] == 0) {
-      const std::int32_t id = assignId(r->node);
-      if (const auto* s = std::get_if<StringObject>(&graph_.nodes[r->node])) {
+    const Node& node = graph_.nodes[r->node];
+    if (const auto* c = std::get_if<ClassObject>(&node); c && c->inlineValue) {
+      if (++inlineDepth_ > kMaxInlineDepth) fail("value-type objects contain one another in a cycle");
+      writeClass(-(nextId_++), *c);
+      --inlineDepth_;
+      return;
+    }
+    bool isNew = false;
+    const std::int32_t id = objectId(r->node, isNew);
+    if (isNew) {
+      if (const auto* s = std::get_if<StringObject>(&node)) {
         writeString(id, *s);
         return;
       }
       queue_.push_back(r->node);
     }
     u8(static_cast<std::uint8_t>(RecordType::MemberReference));
-    i32(idOf_[r->node]);
+    i32(id);
   }
 
   void flushNulls(std::int64_t& run) {
@@ -303,9 +323,11 @@ class Encoder {
       for (const Value& v : a.elements) rawPrimitive(v, t.primitive);
       return;
     }
+    // .NET collapses runs of nulls in plain single-dimension arrays only.
+    const bool collapse = a.shape == ArrayShape::Single;
     std::int64_t nulls = 0;
     for (const Value& v : a.elements) {
-      if (std::holds_alternative<Null>(v)) {
+      if (collapse && std::holds_alternative<Null>(v)) {
         ++nulls;
         continue;
       }
@@ -317,8 +339,13 @@ class Encoder {
 
   const Graph& graph_;
   std::vector<std::uint8_t>& out_;
+  static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
+  static constexpr int kMaxInlineDepth = 64;
+
   std::vector<std::int32_t> idOf_;  // 0 until the node is met
   std::int32_t nextId_ = 1;
+  std::uint32_t previous_ = kNoNode;
+  int inlineDepth_ = 0;
   std::vector<std::uint32_t> queue_;
   std::unordered_map<std::string, std::int32_t> libraries_;
   std::vector<std::pair<const ClassLayout*, std::int32_t>> metadata_;
