@@ -29,7 +29,8 @@ Behaviour::Behaviour() {
   if (BehaviourConstruction::active()) BehaviourConstruction::claim(&refs_);
 }
 
-Behaviour::Behaviour(const Behaviour& other) : Object(other), cloneFn_(other.cloneFn_), enabled_(other.enabled_) {
+Behaviour::Behaviour(const Behaviour& other)
+    : Object(other), cloneFn_(other.cloneFn_), hookMask_(other.hookMask_), enabled_(other.enabled_) {
   if (BehaviourConstruction::active()) BehaviourConstruction::claim(&refs_);
 }
 

@@ -8,6 +8,7 @@
 // onDestroy() once when removed. Within a phase, hooks run in creation order.
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -79,6 +80,9 @@ class Behaviour : public Object {
   bool awakened() const { return awakened_; }
   bool started() const { return started_; }
   bool canRun() const { return canRun_; }
+  // Which per-frame hooks the concrete class overrides; the world calls only those.
+  enum HookBits : std::uint8_t { kHookUpdate = 1, kHookFixed = 2, kHookLate = 4, kHookGui = 8 };
+  std::uint8_t hookMask() const { return hookMask_; }
 
  private:
   friend class World;
@@ -99,6 +103,7 @@ class Behaviour : public Object {
   std::weak_ptr<GameObject> owner_;
   World* world_ = nullptr;
   CloneFn cloneFn_ = nullptr;
+  std::uint8_t hookMask_ = kHookUpdate | kHookFixed | kHookLate | kHookGui;
   bool enabled_ = true;
   bool awakened_ = false;
   bool started_ = false;

@@ -131,6 +131,17 @@ std::shared_ptr<Behaviour> cloneBehaviour(const Behaviour& b) {
     return nullptr;
   }
 }
+// A hook counts as overridden when its member pointer's class is not Behaviour itself.
+template <class T>
+constexpr std::uint8_t hookMaskOf() {
+  using Base = void (Behaviour::*)();
+  std::uint8_t m = 0;
+  if (!std::is_same_v<decltype(&T::update), Base>) m |= Behaviour::kHookUpdate;
+  if (!std::is_same_v<decltype(&T::fixedUpdate), Base>) m |= Behaviour::kHookFixed;
+  if (!std::is_same_v<decltype(&T::lateUpdate), Base>) m |= Behaviour::kHookLate;
+  if (!std::is_same_v<decltype(&T::onGui), Base>) m |= Behaviour::kHookGui;
+  return m;
+}
 }  // namespace detail
 
 template <class T, class... Args>
@@ -142,6 +153,7 @@ Ref<T> GameObject::addComponent(Args&&... args) {
     b = std::make_shared<T>(std::forward<Args>(args)...);
   }
   b->cloneFn_ = &detail::cloneBehaviour<T>;
+  b->hookMask_ = detail::hookMaskOf<T>();
   attachBehaviour(b);
   return Ref<T>(b);
 }

@@ -230,6 +230,11 @@ Ref<Camera> World::mainCamera() const {
 
 void World::behaviourAttached(const std::shared_ptr<Behaviour>& b) {
   behaviours_.push_back(b);
+  const std::uint8_t m = b->hookMask_;
+  if (m & Behaviour::kHookUpdate) updateList_.push_back(b.get());
+  if (m & Behaviour::kHookFixed) fixedList_.push_back(b.get());
+  if (m & Behaviour::kHookLate) lateList_.push_back(b.get());
+  if (m & Behaviour::kHookGui) guiList_.push_back(b.get());
   if (deferAwake_ > 0) pendingAwake_.push_back(b);
   else awakeAndEnable(*b);
 }
@@ -461,9 +466,9 @@ void World::frame(float realSeconds) {
       fixedAccumulator_ -= time_.fixedDeltaTime;
       time_.inFixedStep = true;
       time_.fixedTime += time_.fixedDeltaTime;
-      const std::size_t n = behaviours_.size();
+      const std::size_t n = fixedList_.size();
       for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i].get();
+        Behaviour* b = fixedList_[i];
         if (b->canRun_) b->fixedUpdate();
       }
       for (auto& s : systems_) s->simulate(time_.fixedDeltaTime);
@@ -474,9 +479,9 @@ void World::frame(float realSeconds) {
   input_.snapshot();
   runStarts();
   {
-    const std::size_t n = behaviours_.size();
+    const std::size_t n = updateList_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i].get();
+      Behaviour* b = updateList_[i];
       if (b->canRun_) b->update();
     }
   }
@@ -484,17 +489,17 @@ void World::frame(float realSeconds) {
   runRoutines();
   for (auto& s : systems_) s->frameUpdate(time_.deltaTime);
   {
-    const std::size_t n = behaviours_.size();
+    const std::size_t n = lateList_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i].get();
+      Behaviour* b = lateList_[i];
       if (b->canRun_) b->lateUpdate();
     }
   }
   gui_.clear();
   {
-    const std::size_t n = behaviours_.size();
+    const std::size_t n = guiList_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i].get();
+      Behaviour* b = guiList_[i];
       if (b->canRun_) b->onGui();
     }
   }
@@ -566,6 +571,11 @@ void World::processDestruction() {
   }
   if (removedAny) {
     std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
+    auto dead = [](const Behaviour* b) { return b->destroyed_; };
+    std::erase_if(updateList_, dead);
+    std::erase_if(fixedList_, dead);
+    std::erase_if(lateList_, dead);
+    std::erase_if(guiList_, dead);
     std::erase_if(behaviours_, [](const std::shared_ptr<Behaviour>& b) { return b->destroyed_; });
     std::erase_if(pendingStart_, [](const std::shared_ptr<Behaviour>& b) { return b->destroyed_; });
     if (!runningRoutine_)

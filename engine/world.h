@@ -203,6 +203,9 @@ class World {
 
   std::vector<std::shared_ptr<GameObject>> objects_;      // every live scene object, creation order
   std::vector<std::shared_ptr<Behaviour>> behaviours_;    // every scene behaviour, creation order
+  // Behaviours whose class overrides each per-frame hook, creation order. Owned by behaviours_;
+  // destroyed entries are skipped by canRun_ and removed at the end of the frame.
+  std::vector<Behaviour*> updateList_, fixedList_, lateList_, guiList_;
   std::vector<std::shared_ptr<Behaviour>> pendingStart_;  // awaiting start()
   std::vector<std::shared_ptr<Behaviour>> pendingAwake_;  // created while awakening is deferred
   std::vector<std::shared_ptr<GameObject>> doomed_;       // marked, removed at the end of the frame
