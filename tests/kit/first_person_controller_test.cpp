@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/mesh_renderer.h"
+#include "kit/kit_weapon.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -162,6 +164,39 @@ TEST_F(FirstPersonControllerTest, WalksAlongItsFacingWithTheBoostAndJumpsBackToT
   seconds(2.0);
   EXPECT_TRUE(fps->grounded());
   EXPECT_FLOAT_EQ(rig->position().y, 0.0f);
+}
+
+class CountingRifle : public kit::KitWeapon {
+ public:
+  int frameHooks = 0;
+  void update() override { ++frameHooks; }
+  void assignCamera(const Ref<engine::Camera>&, float) override {}
+  void SetActive(bool) override {}
+  void ZoomDelta(int) override {}
+  void Reload() override {}
+  void Zoom() override {}
+  void ZoomToggle() override {}
+  void OffsetAdjust(Vec2) override {}
+  void Shoot() override {}
+};
+
+TEST_F(FirstPersonControllerTest, HidingTheRifleViewHidesItsModelsButTheRifleKeepsRunning) {
+  auto rifleObject = w().createObject("Rifle", head);
+  auto rifle = rifleObject->addComponent<CountingRifle>();
+  auto stock = w().createObject("Stock", rifleObject)->addComponent<engine::MeshRenderer>();
+  auto body = rig->addComponent<engine::MeshRenderer>();  // the player's own body is not the view
+  frames(1);
+
+  fps->setRifleViewVisible(false);
+  const int before = rifle->frameHooks;
+  frames(3);
+  EXPECT_FALSE(stock->visible);
+  EXPECT_TRUE(body->visible);
+  EXPECT_FALSE(fps->rifleViewVisible());
+  EXPECT_EQ(rifle->frameHooks, before + 3);
+
+  fps->setRifleViewVisible(true);
+  EXPECT_TRUE(stock->visible);
 }
 
 }  // namespace
