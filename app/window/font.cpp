@@ -43,7 +43,7 @@ std::filesystem::path Font::defaultPath(bool bold) {
 char32_t nextCodePoint(std::string_view s, std::size_t& i) {
   auto b = static_cast<unsigned char>(s[i]);
   int extraBytes = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  if (extraBytes == 0 || i + extraBytes >= s.size() + 0 && i + extraBytes > s.size() - 1) {
+  if (extraBytes == 0 || i + extraBytes >= s.size()) {
     ++i;
     return b;
   }

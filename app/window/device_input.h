@@ -1,0 +1,63 @@
+#pragma once
+// Mouse and keyboard to the engine's named inputs. GLFW callbacks collect events between frames;
+// apply() writes them into engine::Input once per frame, before the world's frame runs.
+//
+// Mouse X / Mouse Y: cursor movement this frame, 0.1 per pixel (right and up positive).
+// Mouse ScrollWheel: 0.1 per wheel notch this frame; the + and - keys give the same.
+// Tab frees or captures the cursor (captured: look without the cursor leaving the window).
+
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/math.h"
+
+struct GLFWwindow;
+
+namespace app {
+
+struct KeyBinding {
+  int glfwKey;
+  const char* name;  // engine::Input button/key name
+};
+// Every key the game reads, with the names it reads them by.
+const std::vector<KeyBinding>& keyBindings();
+
+class DeviceInput {
+ public:
+  void attach(GLFWwindow* window);
+  // Writes this frame's device state into `input`; clears per-frame motion and wheel.
+  void apply(engine::Input& input);
+
+  // Mouse clicks in screen pixels (origin top-left) since the last apply, for the UI hit tests.
+  struct Click {
+    engine::Vec2 position;
+    bool down;
+    int button;  // 0 left, 1 right
+  };
+  std::vector<Click> takeClicks() { return std::move(clicks_); }
+  engine::Vec2 cursor() const { return cursor_; }
+  bool leftHeld() const { return leftHeld_; }
+  // Set by the UI pass when a press landed on a button or slider: that press does not fire.
+  void consumeLeftPress() { leftConsumed_ = true; }
+
+  // Callbacks (public for the C trampolines).
+  void onCursor(double x, double y);
+  void onButton(int button, int action);
+  void onScroll(double dy);
+  void onKey(int key, int action);
+  void onFocus(bool focused);
+
+ private:
+  GLFWwindow* window_ = nullptr;
+  engine::Vec2 cursor_;
+  engine::Vec2 motion_;
+  bool haveCursor_ = false;
+  float scroll_ = 0;
+  bool leftHeld_ = false, rightHeld_ = false, leftConsumed_ = false;
+  bool captured_ = false;
+  std::vector<Click> clicks_;
+  std::vector<int> pulses_;  // keys pressed and released between two frames still count once
+};
+
+}  // namespace app

@@ -1,0 +1,604 @@
+#include "app/window/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/terrain_renderer.h"
+#include "engine/ui/ui_system.h"
+
+namespace app {
+
+namespace {
+
+// Shader bodies use only what GLSL ES 3.00 also accepts; the header picks the dialect.
+#ifdef SNIPER_GLES
+constexpr const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+constexpr const char* kHeader = "#version 330 core\n";
+#endif
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform int uFogMode;      // 0 none, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;   // density, start, end
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec4 base = uColor * vColor;
+  // Ambient a little brighter on faces turned up, so unlit sides still read as shapes.
+  vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, uToSun), 0.0);
+  vec3 colour = base.rgb * light;
+  if (uFogMode != 0) {
+    float d = distance(vWorld, uCameraPosition);
+    float keep = 1.0;
+    if (uFogMode == 1) keep = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
+    else if (uFogMode == 2) keep = exp(-uFogParams.x * d);
+    else { float e = uFogParams.x * d; keep = exp(-e * e); }
+    colour = mix(uFogColor, colour, clamp(keep, 0.0, 1.0));
+  }
+  fragColor = vec4(colour, base.a);
+}
+)";
+
+constexpr const char* kSkyVertex = R"(
+uniform vec3 uForward;
+uniform vec3 uRight;   // scaled by tan(fov / 2) * aspect
+uniform vec3 uUp;      // scaled by tan(fov / 2)
+out vec3 vDirection;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vDirection = uForward + uRight * p.x + uUp * p.y;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 vDirection;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+out vec4 fragColor;
+void main() {
+  float y = normalize(vDirection).y;
+  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, sqrt(y)) : mix(uHorizon, uBelow, clamp(-y * 8.0, 0.0, 1.0));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uScreen * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+unsigned compile(GLenum kind, const char* body, std::string* error) {
+  unsigned s = glCreateShader(kind);
+  const char* parts[] = {kHeader, body};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  int ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned link(const char* vertex, const char* fragment, std::string* error) {
+  unsigned vs = compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  unsigned fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  unsigned p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  int ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+int loc(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+void setVec3(unsigned p, const char* n, engine::Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
+void setColour3(unsigned p, const char* n, engine::Color c) { glUniform3f(loc(p, n), c.r, c.g, c.b); }
+
+engine::Color scaled(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// The object's full local-to-world matrix through its parents.
+Mat4 worldMatrix(const engine::GameObject& o) {
+  Mat4 m = Mat4::trs(o.localPosition(), o.localRotation(), o.localScale());
+  for (auto p = o.parent(); p; p = p->parent())
+    m = Mat4::trs(p->localPosition(), p->localRotation(), p->localScale()) * m;
+  return m;
+}
+
+std::string lowered(std::string_view s) {
+  std::string r(s);
+  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+unsigned makeTexture(const Picture& p, bool mipmaps) {
+  unsigned id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  return id;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+  for (auto& [k, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+  if (fontTexture_.id) glDeleteTextures(1, &fontTexture_.id);
+  if (boldTexture_.id) glDeleteTextures(1, &boldTexture_.id);
+  if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+  if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  for (unsigned p : {meshProgram_, skyProgram_, uiProgram_})
+    if (p) glDeleteProgram(p);
+}
+
+bool GlRenderer::init(std::string* error) {
+  meshProgram_ = link(kMeshVertex, kMeshFragment, error);
+  skyProgram_ = link(kSkyVertex, kSkyFragment, error);
+  uiProgram_ = link(kUiVertex, kUiFragment, error);
+  if (!meshProgram_ || !skyProgram_ || !uiProgram_) return false;
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+
+  // Text is optional: without the font file labels are skipped, the game still runs.
+  if (font_.load(Font::defaultPath(false))) fontTexture_ = {makeTexture(font_.atlas(), false), 0, 0};
+  if (bold_.load(Font::defaultPath(true))) boldTexture_ = {makeTexture(bold_.atlas(), false), 0, 0};
+  return true;
+}
+
+GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const engine::Mesh>& mesh) {
+  auto it = meshes_.find(mesh.get());
+  if (it != meshes_.end()) {
+    if (it->second.source.lock() == mesh) return &it->second;
+    // Same address, new mesh: the old one died and its memory was reused.
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    meshes_.erase(it);
+  }
+  if (mesh->positions.empty() || mesh->indices.empty()) return nullptr;
+  std::vector<float> data;
+  data.reserve(mesh->positions.size() * 10);
+  for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+    engine::Vec3 p = mesh->positions[i];
+    engine::Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : engine::Vec3::up();
+    engine::Color c = i < mesh->colors.size() ? mesh->colors[i] : engine::Color::white();
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+  }
+  GpuMesh g;
+  g.source = mesh;
+  g.indexCount = static_cast<int>(mesh->indices.size());
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &g.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 10 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glBindVertexArray(0);
+  return &(meshes_[mesh.get()] = g);
+}
+
+void GlRenderer::dropExpiredMeshes() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderer::drawMesh(const std::shared_ptr<const engine::Mesh>& mesh, const Mat4& model, engine::Color colour) {
+  if (!mesh) return;
+  GpuMesh* g = upload(mesh);
+  if (!g) return;
+  glUniformMatrix4fv(loc(meshProgram_, "uModel"), 1, GL_FALSE, model.m.data());
+  glUniformMatrix3fv(loc(meshProgram_, "uNormalMatrix"), 1, GL_FALSE, normalMatrix(model).data());
+  glUniform4f(loc(meshProgram_, "uColor"), colour.r, colour.g, colour.b, colour.a);
+  glBindVertexArray(g->vao);
+  glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+  ++meshDraws_;
+}
+
+void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, bool first, int width, int height) {
+  const auto& settings = engine::RenderSettings::of(world);
+  const engine::GameObject& eye = camera.go();
+  float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
+  float fov = std::clamp(camera.fieldOfView, 0.01f, 179.0f);
+  engine::Vec3 eyePos = eye.position();
+  engine::Quat eyeRot = eye.rotation();
+  Mat4 viewProjection = Mat4::perspective(fov, aspect, std::max(camera.nearClip, 0.001f),
+                                          std::max(camera.farClip, camera.nearClip + 0.01f)) *
+                        Mat4::view(eyePos, eyeRot);
+
+  if (first) {
+    glClearColor(camera.background.r, camera.background.g, camera.background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (settings.drawSky) {
+      float t = std::tan(fov * 0.5f * engine::kDeg2Rad);
+      glDisable(GL_DEPTH_TEST);
+      glUseProgram(skyProgram_);
+      setVec3(skyProgram_, "uForward", eyeRot * engine::Vec3::forward());
+      setVec3(skyProgram_, "uRight", eyeRot * engine::Vec3::right() * (t * aspect));
+      setVec3(skyProgram_, "uUp", eyeRot * engine::Vec3::up() * t);
+      setColour3(skyProgram_, "uTop", settings.skyTop);
+      setColour3(skyProgram_, "uHorizon", settings.skyHorizon);
+      setColour3(skyProgram_, "uBelow", settings.fog ? settings.fogColor : settings.skyHorizon);
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(loc(meshProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
+  setVec3(meshProgram_, "uToSun", -settings.sunDirection.normalized());
+  setColour3(meshProgram_, "uSunColor", scaled(settings.sunColor, settings.sunIntensity));
+  setColour3(meshProgram_, "uAmbient", settings.ambient);
+  setVec3(meshProgram_, "uCameraPosition", eyePos);
+  int fogMode = !settings.fog ? 0 : settings.fogMode == engine::FogMode::Linear ? 1
+                                  : settings.fogMode == engine::FogMode::Exponential ? 2 : 3;
+  glUniform1i(loc(meshProgram_, "uFogMode"), fogMode);
+  setColour3(meshProgram_, "uFogColor", settings.fogColor);
+  glUniform3f(loc(meshProgram_, "uFogParams"), settings.fogDensity, settings.fogStart, settings.fogEnd);
+
+  for (const auto& t : world.findObjectsOfType<engine::TerrainRenderer>())
+    if (t->enabled() && t->visible) drawMesh(t->mesh(), worldMatrix(t->go()), engine::Color::white());
+
+  // Opaque first, then the see-through ones with depth writes off so they do not hide each other.
+  std::vector<std::pair<const engine::MeshRenderer*, Mat4>> blended;
+  for (const auto& r : world.findObjectsOfType<engine::MeshRenderer>()) {
+    if (!r->enabled() || !r->visible) continue;
+    if (r->color.a < 0.999f) blended.emplace_back(r.get(), worldMatrix(r->go()));
+    else drawMesh(r->meshPtr(), worldMatrix(r->go()), r->color);
+  }
+  if (!blended.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (auto& [r, m] : blended) drawMesh(r->meshPtr(), m, r->color);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::render(engine::World& world, int width, int height) {
+  width_ = width;
+  height_ = height;
+  meshDraws_ = 0;
+  glViewport(0, 0, width, height);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+
+  std::vector<engine::Camera*> cameras;
+  for (const auto& c : world.findObjectsOfType<engine::Camera>())
+    if (c->enabled()) cameras.push_back(c.get());
+  std::stable_sort(cameras.begin(), cameras.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+  if (cameras.empty()) {
+    const auto& s = engine::RenderSettings::of(world);
+    glClearColor(s.skyHorizon.r, s.skyHorizon.g, s.skyHorizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (std::size_t i = 0; i < cameras.size(); ++i) drawCamera(world, *cameras[i], i == 0, width, height);
+
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram_);
+  glUniformMatrix4fv(loc(uiProgram_, "uScreen"), 1, GL_FALSE,
+                     Mat4::screen(static_cast<float>(width), static_cast<float>(height)).m.data());
+  glUniform1i(loc(uiProgram_, "uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  // The GUI (scope overlay, crosshair) lies under the UI, so the on-screen buttons stay visible.
+  drawGui(world);
+  drawUi(world);
+  flushUi();
+  glDisable(GL_BLEND);
+  dropExpiredMeshes();
+}
+
+const GlRenderer::Texture* GlRenderer::texture(const std::string& picture) {
+  std::string key = lowered(picture);
+  auto it = textures_.find(key);
+  if (it != textures_.end()) return &it->second;
+  const Picture* p = pictures_.find(key);
+  if (!p) return nullptr;
+  Texture t{makeTexture(*p, true), p->width, p->height};
+  return &(textures_[key] = t);
+}
+
+void GlRenderer::quad(engine::Rect r, float u0, float v0, float u1, float v1, engine::Color c, unsigned textureId) {
+  if (textureId != uiTexture_) {
+    flushUi();
+    uiTexture_ = textureId;
+  }
+  float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+  UiVertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a},
+      d{x1, y1, u1, v1, c.r, c.g, c.b, c.a}, e{x0, y1, u0, v1, c.r, c.g, c.b, c.a};
+  uiVertices_.insert(uiVertices_.end(), {a, b, d, a, d, e});
+}
+
+void GlRenderer::flushUi() {
+  if (uiVertices_.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, uiTexture_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size()));
+  glBindVertexArray(0);
+  uiVertices_.clear();
+}
+
+void GlRenderer::drawRect(engine::Rect rect, engine::Color colour) { drawPicture(rect, "white", colour); }
+
+void GlRenderer::drawPicture(engine::Rect rect, const std::string& picture, engine::Color tint, float fill) {
+  const Texture* t = texture(picture);
+  if (!t) {
+    if (std::find(missingPictures_.begin(), missingPictures_.end(), picture) == missingPictures_.end()) {
+      missingPictures_.push_back(picture);
+      // Unknown pictures draw as a flat tint so that a panel still shows where it is.
+      if (auto* w = engine::World::current()) w->log().warning("no picture named '" + picture + "'; drawing a plain rectangle");
+    }
+    t = texture("white");
+  }
+  // Fill crops from the left, as a horizontal bar.
+  float f = std::clamp(fill, 0.0f, 1.0f);
+  if (f <= 0.0f) return;
+  rect.width *= f;
+  quad(rect, 0, 0, f, 1, tint, t->id);
+}
+
+void GlRenderer::drawText(engine::Rect rect, const engine::ParsedText& text, float pixelsPerUnit, int alignX,
+                          int alignY, bool wrap) {
+  if (!font_.loaded() || text.runs.empty()) return;
+  struct Piece {
+    std::string text;
+    const engine::TextRun* run;
+    float width;
+    bool lineBreak;
+  };
+  auto fontOf = [&](const engine::TextRun& r) -> const Font& { return r.bold && bold_.loaded() ? bold_ : font_; };
+  auto sizeOf = [&](const engine::TextRun& r) { return static_cast<float>(std::max(r.size, 1)) * pixelsPerUnit; };
+
+  // Words keep their trailing space; a newline is its own piece.
+  std::vector<Piece> pieces;
+  for (const auto& r : text.runs) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= r.text.size(); ++i) {
+      bool end = i == r.text.size();
+      if (end || r.text[i] == ' ' || r.text[i] == '\n') {
+        std::size_t stop = end ? i : (r.text[i] == ' ' ? i + 1 : i);
+        if (stop > start) {
+          std::string w = r.text.substr(start, stop - start);
+          pieces.push_back({w, &r, fontOf(r).width(w, sizeOf(r)), false});
+        }
+        if (!end && r.text[i] == '\n') pieces.push_back({"", &r, 0, true});
+        start = i + 1;
+      }
+    }
+  }
+  struct Line {
+    std::vector<const Piece*> pieces;
+    float width = 0, height = 0, ascent = 0;
+  };
+  const float baseSize = sizeOf(text.runs.front());
+  std::vector<Line> lines(1);
+  for (const auto& p : pieces) {
+    if (p.lineBreak || (wrap && rect.width > 0 && !lines.back().pieces.empty() &&
+                        lines.back().width + p.width > rect.width + 0.5f)) {
+      lines.emplace_back();
+      if (p.lineBreak) continue;
+    }
+    Line& cur = lines.back();
+    cur.pieces.push_back(&p);
+    cur.width += p.width;
+    cur.height = std::max(cur.height, fontOf(*p.run).lineHeight(sizeOf(*p.run)));
+    cur.ascent = std::max(cur.ascent, fontOf(*p.run).ascent(sizeOf(*p.run)));
+  }
+  float total = 0;
+  for (auto& l : lines) {
+    if (l.height == 0) l.height = font_.lineHeight(baseSize), l.ascent = font_.ascent(baseSize);
+    total += l.height;
+  }
+  float y = rect.y + (alignY == 1 ? (rect.height - total) * 0.5f : alignY == 2 ? rect.height - total : 0.0f);
+  std::vector<GlyphQuad> glyphs;
+  for (const auto& l : lines) {
+    float x = rect.x + (alignX == 1 ? (rect.width - l.width) * 0.5f : alignX == 2 ? rect.width - l.width : 0.0f);
+    for (const Piece* p : l.pieces) {
+      const Font& f = fontOf(*p->run);
+      glyphs.clear();
+      f.layout(p->text, sizeOf(*p->run), x, y + l.ascent, &glyphs);
+      unsigned tex = &f == &bold_ ? boldTexture_.id : fontTexture_.id;
+      for (const auto& g : glyphs)
+        quad({g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0}, g.u0, g.v0, g.u1, g.v1, p->run->color, tex);
+    }
+    y += l.height;
+  }
+}
+
+void GlRenderer::triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c, unsigned textureId) {
+  if (textureId != uiTexture_) {
+    flushUi();
+    uiTexture_ = textureId;
+  }
+  uiVertices_.insert(uiVertices_.end(), {a, b, c});
+}
+
+void GlRenderer::drawImage(const engine::Image& image, engine::Rect rect) {
+  const Texture* t = image.sprite.empty() ? texture("white") : texture(image.sprite);
+  if (!t) {
+    drawPicture(rect, image.sprite, image.color);  // reports the missing name once
+    return;
+  }
+  if (image.preserveAspect && t->width > 0 && t->height > 0 && rect.width > 0 && rect.height > 0) {
+    float k = std::min(rect.width / t->width, rect.height / t->height);
+    float w = t->width * k, h = t->height * k;
+    rect = {rect.x + (rect.width - w) * 0.5f, rect.y + (rect.height - h) * 0.5f, w, h};
+  }
+  float f = image.fillMethod == engine::FillMethod::None ? 1.0f : std::clamp(image.fillAmount(), 0.0f, 1.0f);
+  if (f <= 0.0f) return;
+  engine::Color c = image.color;
+  switch (image.fillMethod) {
+    case engine::FillMethod::None:
+      quad(rect, 0, 0, 1, 1, c, t->id);
+      break;
+    case engine::FillMethod::Horizontal:
+      if (image.fillOrigin == 0) quad({rect.x, rect.y, rect.width * f, rect.height}, 0, 0, f, 1, c, t->id);
+      else quad({rect.x + rect.width * (1 - f), rect.y, rect.width * f, rect.height}, 1 - f, 0, 1, 1, c, t->id);
+      break;
+    case engine::FillMethod::Vertical:
+      // Screen y grows downwards: origin 0 (bottom) keeps the lower part.
+      if (image.fillOrigin == 0)
+        quad({rect.x, rect.y + rect.height * (1 - f), rect.width, rect.height * f}, 0, 1 - f, 1, 1, c, t->id);
+      else quad({rect.x, rect.y, rect.width, rect.height * f}, 0, 0, 1, f, c, t->id);
+      break;
+    case engine::FillMethod::Radial360: {
+      // A fan clockwise from the top; the cut is circular, which suits the round gauges it is used for.
+      constexpr int kSteps = 48;
+      float cx = rect.x + rect.width * 0.5f, cy = rect.y + rect.height * 0.5f;
+      auto vertex = [&](float a) {
+        float s = std::sin(a), co = std::cos(a);
+        return UiVertex{cx + s * rect.width * 0.5f, cy - co * rect.height * 0.5f, 0.5f + 0.5f * s, 0.5f - 0.5f * co,
+                        c.r, c.g, c.b, c.a};
+      };
+      UiVertex centre{cx, cy, 0.5f, 0.5f, c.r, c.g, c.b, c.a};
+      int steps = std::max(1, static_cast<int>(std::ceil(kSteps * f)));
+      float total = 2 * engine::kPi * f;
+      for (int i = 0; i < steps; ++i)
+        triangle(centre, vertex(total * i / steps), vertex(total * (i + 1) / steps), t->id);
+      break;
+    }
+  }
+}
+
+void GlRenderer::drawUi(engine::World& world) {
+  for (const auto& e : engine::UiSystem::of(world).visibleElements()) {
+    if (e.image) drawImage(*e.image, e.rect);
+    if (e.text) {
+      int a = static_cast<int>(e.text->alignment);
+      drawText(e.rect, e.text->parsed(), e.scale, a % 3, a / 3, true);
+    }
+  }
+}
+
+void GlRenderer::drawGui(engine::World& world) {
+  for (const auto& c : world.gui().commands()) {
+    if (c.kind == engine::GuiCommand::Kind::Texture) drawPicture(c.rect, c.texture, c.tint);
+    else drawText(c.rect, engine::parseMarkup(c.texture, c.tint, 16), 1.0f);
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#pragma once
+// Draws a world into the current GL 3.3 core context: every enabled camera in depth order (sky,
+// lit meshes, terrain, fog), then screen-space UI and the GUI commands on top.
+// Needs a current context for its whole life; GL objects are freed in the destructor.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/window/font.h"
+#include "app/window/gl_math.h"
+#include "app/window/pictures.h"
+#include "engine/render/mesh.h"
+#include "engine/ui/image.h"
+#include "engine/ui/markup.h"
+#include "engine/world.h"
+
+namespace app {
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // False when the shaders do not build (the message says why).
+  bool init(std::string* error);
+  // One frame at a framebuffer of `width` x `height` pixels.
+  void render(engine::World& world, int width, int height);
+
+  PictureRegistry& pictures() { return pictures_; }
+  const Font& font() const { return font_; }
+  // Draw counts of the last frame, for the frame-time bench and tests.
+  int lastMeshDraws() const { return meshDraws_; }
+
+  // Screen-space drawing, used by the UI pass; pixels with the origin top-left.
+  void drawPicture(engine::Rect rect, const std::string& picture, engine::Color tint, float fill = 1.0f);
+  void drawRect(engine::Rect rect, engine::Color colour);
+  // `pixelsPerUnit` scales the runs' sizes; align 0 start, 1 centre, 2 end (x: left..right, y: top..bottom).
+  void drawText(engine::Rect rect, const engine::ParsedText& text, float pixelsPerUnit, int alignX = 0,
+                int alignY = 0, bool wrap = true);
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<const engine::Mesh> source;
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+  };
+  struct UiVertex {
+    float x, y, u, v, r, g, b, a;
+  };
+  struct Texture {
+    unsigned id = 0;
+    int width = 0, height = 0;
+  };
+
+  void drawCamera(engine::World& world, const engine::Camera& camera, bool first, int width, int height);
+  void drawMesh(const std::shared_ptr<const engine::Mesh>& mesh, const Mat4& model, engine::Color colour);
+  GpuMesh* upload(const std::shared_ptr<const engine::Mesh>& mesh);
+  void dropExpiredMeshes();
+  const Texture* texture(const std::string& picture);
+  void quad(engine::Rect rect, float u0, float v0, float u1, float v1, engine::Color c, unsigned textureId);
+  void flushUi();
+  void drawGui(engine::World& world);
+  void drawUi(engine::World& world);
+  void drawImage(const engine::Image& image, engine::Rect rect);
+  void triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c, unsigned textureId);
+
+  unsigned meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+  unsigned emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
+  std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
+  std::unordered_map<std::string, Texture> textures_;  // by lower-case picture name
+  Texture fontTexture_, boldTexture_;
+  PictureRegistry pictures_;
+  Font font_, bold_;
+  std::vector<UiVertex> uiVertices_;
+  unsigned uiTexture_ = 0;
+  int width_ = 0, height_ = 0;
+  int meshDraws_ = 0;
+  std::vector<std::string> missingPictures_;  // reported once each
+};
+
+}  // namespace app

@@ -1,0 +1,154 @@
+#include "app/window/window_app.h"
+
+#include <epoxy/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/window/audio_output.h"
+#include "app/window/device_input.h"
+#include "app/window/frame_stats.h"
+#include "app/window/gl_renderer.h"
+#include "app/window/screenshot.h"
+#include "app/window/sound_bridge.h"
+#include "app/window/pointer_router.h"
+#include "engine/camera.h"
+#include "engine/world.h"
+
+namespace app {
+
+namespace {
+
+// An off-screen colour + depth target, so screenshots do not depend on the window being mapped
+// or on its size.
+struct OffscreenTarget {
+  unsigned fbo = 0, colour = 0, depth = 0;
+  bool make(int w, int h) {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  ~OffscreenTarget() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (colour) glDeleteRenderbuffers(1, &colour);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+  }
+};
+
+struct GlfwSession {
+  bool ok = false;
+  GlfwSession() { ok = glfwInit() == GLFW_TRUE; }
+  ~GlfwSession() {
+    if (ok) glfwTerminate();
+  }
+};
+
+void quietErrors(int, const char*) {}
+
+}  // namespace
+
+int runWindow(const WindowOptions& options, engine::World& world) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) return kWindowNoDisplay;
+  glfwSetErrorCallback(quietErrors);
+  GlfwSession glfw;
+  if (!glfw.ok) return kWindowNoDisplay;
+
+  const bool offscreen = !options.screenshotPath.empty();
+  const int width = options.width > 0 ? options.width : 1280;
+  const int height = options.height > 0 ? options.height : 720;
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfwWindowHint(GLFW_VISIBLE, offscreen ? GLFW_FALSE : GLFW_TRUE);
+  glfwWindowHint(GLFW_SAMPLES, offscreen ? 0 : 4);
+  GLFWmonitor* monitor = options.fullscreen && !offscreen ? glfwGetPrimaryMonitor() : nullptr;
+  int windowW = width, windowH = height;
+  if (monitor) {
+    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    windowW = mode->width;
+    windowH = mode->height;
+  }
+  GLFWwindow* window = glfwCreateWindow(windowW, windowH, "Sniper", monitor, nullptr);
+  if (!window) return kWindowNoGl;
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(offscreen || options.bench ? 0 : 1);
+
+  int code = 0;
+  {
+    GlRenderer renderer;
+    std::string error;
+    if (!renderer.init(&error)) {
+      std::fprintf(stderr, "sniper: the renderer did not start: %s\n", error.c_str());
+      glfwDestroyWindow(window);
+      return kWindowNoGl;
+    }
+    OffscreenTarget target;
+    if (offscreen && !target.make(width, height)) {
+      std::fprintf(stderr, "sniper: no off-screen target for the screenshot\n");
+      glfwDestroyWindow(window);
+      return kWindowNoGl;
+    }
+
+    DeviceInput devices;
+    devices.attach(window);
+    AudioOutput audio;
+    std::string why;
+    if (!offscreen && !audio.open(&why)) world.log().debug("sound off: " + why);
+    SoundBridge sounds;
+    PointerRouter pointer;
+
+    std::vector<double> frameMs;
+    auto last = std::chrono::steady_clock::now();
+    for (int frame = 1;; ++frame) {
+      auto start = std::chrono::steady_clock::now();
+      glfwPollEvents();
+      int fbW = width, fbH = height;
+      if (!offscreen) glfwGetFramebufferSize(window, &fbW, &fbH);
+      world.gui().screenSize = {static_cast<float>(fbW), static_cast<float>(fbH)};
+      pointer.route(world, devices);
+      devices.apply(world.input());
+
+      float dt = offscreen ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
+      last = start;
+      world.frame(dt);
+
+      if (offscreen) glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+      renderer.render(world, fbW, fbH);
+      if (audio.active()) sounds.play(world, audio);
+      else sounds.skip(world);
+
+      bool last_frame = options.frames > 0 && frame >= options.frames;
+      if (offscreen && last_frame) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+        if (!writeScreenshot(options.screenshotPath, width, height, &error)) {
+          std::fprintf(stderr, "sniper: %s\n", error.c_str());
+          code = 1;
+        }
+      }
+      if (offscreen) glFinish();
+      else glfwSwapBuffers(window);
+      frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (last_frame || glfwWindowShouldClose(window) || world.device().quitRequested()) break;
+    }
+    if (options.bench) std::printf("%s\n", formatBench(summarise(frameMs)).c_str());
+  }
+  glfwDestroyWindow(window);
+  return code;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The windowed front end: opens the window, drives the world's frames at real time, draws them,
+// plays their sounds and feeds mouse and keyboard in.
+
+#include <filesystem>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct WindowOptions {
+  int width = 1280;   // pixels; also the screenshot size
+  int height = 720;
+  std::filesystem::path screenshotPath;  // empty: none; else write the last frame here and exit
+  int frames = 0;     // 0: run until the window closes or the game quits
+  bool bench = false;  // print "median frame ms: X  p99: Y" at exit
+  bool fullscreen = false;
+};
+
+// Exit codes besides 0 (done) and 1 (the screenshot could not be written).
+inline constexpr int kWindowNoDisplay = 3;  // no display or no window: run headless instead
+inline constexpr int kWindowNoGl = 4;       // a window but no OpenGL 3.3: run headless instead
+
+// Runs until the window closes, the game quits or `frames` frames have run. With a screenshot path
+// every frame lasts exactly 1/60 s of game time, so the picture is the same on every run.
+int runWindow(const WindowOptions& options, engine::World& world);
+
+}  // namespace app
