@@ -1,0 +1,360 @@
+#include "game/progression/save_load_manager.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <span>
+
+#include "engine/world.h"
+#include "game/progression/singlton_class.h"
+#include "platform/nrbf/reader.h"
+#include "platform/nrbf/writer.h"
+
+namespace fs = std::filesystem;
+
+std::string SaveLoadManager::libraryName = "GameCode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+namespace {
+
+// A save record is under a kilobyte; anything far larger is not one, and is not read whole.
+constexpr std::uintmax_t kMaxSaveFileBytes = 1 << 20;
+
+using nrbf::PrimitiveType;
+using nrbf::TypeRef;
+
+struct IntField {
+  const char* name;
+  int GameData::*field;
+};
+struct FloatField {
+  const char* name;
+  float GameData::*field;
+};
+struct CarField {
+  const char* name;
+  int CarData::*field;
+};
+
+// Declared order, which is also the order in the file.
+constexpr IntField kHeadInts[] = {{"balance", &GameData::balance},
+                                  {"Diamonds", &GameData::Diamonds},
+                                  {"TotalScore", &GameData::TotalScore},
+                                  {"levelsUnlocked", &GameData::levelsUnlocked},
+                                  {"selectedCar", &GameData::selectedCar}};
+constexpr FloatField kFloats[] = {{"survivalRecord", &GameData::survivalRecord},
+                                  {"huntingRecord", &GameData::huntingRecord}};
+constexpr IntField kTailInts[] = {{"DamageUpgradeCount", &GameData::DamageUpgradeCount},
+                                  {"maxclipsizeupgrade", &GameData::maxclipsizeupgrade},
+                                  {"maxAmmoPackupgrade", &GameData::maxAmmoPackupgrade},
+                                  {"maxZoomupgrade", &GameData::maxZoomupgrade},
+                                  {"maxDamageUpgrade", &GameData::maxDamageUpgrade},
+                                  {"maxStabilityUpgrade", &GameData::maxStabilityUpgrade},
+                                  {"maxRangeUpgrade", &GameData::maxRangeUpgrade},
+                                  {"maxReloadTimeUpgrade", &GameData::maxReloadTimeUpgrade}};
+constexpr CarField kCarInts[] = {{"GunId", &CarData::GunId},
+                                 {"Damageupgradecount", &CarData::Damageupgradecount},
+                                 {"clipsizeupgradecount", &CarData::clipsizeupgradecount},
+                                 {"AmmoPackupgradeCount", &CarData::AmmoPackupgradeCount},
+                                 {"ZoomupgradeCount", &CarData::ZoomupgradeCount},
+                                 {"Stabilityupgradecount", &CarData::Stabilityupgradecount},
+                                 {"Rangeupgradecount", &CarData::Rangeupgradecount},
+                                 {"Reloadtimeupgradecount", &CarData::Reloadtimeupgradecount}};
+
+std::shared_ptr<SaveFileOps>& fileOps() {
+  static std::shared_ptr<SaveFileOps> ops = std::make_shared<SaveFileOps>();
+  return ops;
+}
+
+void logError(const std::string& text) {
+  if (engine::World* world = engine::World::current()) {
+    world->log().error(text);
+  } else {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+}
+
+// Layouts of the two classes for one library name, built once and shared by every save.
+struct Layouts {
+  std::string library;
+  std::shared_ptr<nrbf::ClassLayout> gameData;
+  std::shared_ptr<nrbf::ClassLayout> carData;
+};
+
+const Layouts& layoutsFor(const std::string& library) {
+  static Layouts cached;
+  if (cached.gameData && cached.library == library) return cached;
+  const TypeRef i32 = TypeRef::ofPrimitive(PrimitiveType::Int32);
+  auto g = std::make_shared<nrbf::ClassLayout>();
+  g->name = "GameData";
+  g->library = library;
+  for (const auto& f : kHeadInts) g->memberNames.push_back(f.name), g->memberTypes.push_back(i32);
+  for (const auto& f : kFloats) {
+    g->memberNames.push_back(f.name);
+    g->memberTypes.push_back(TypeRef::ofPrimitive(PrimitiveType::Single));
+  }
+  for (const auto& f : kTailInts) g->memberNames.push_back(f.name), g->memberTypes.push_back(i32);
+  g->memberNames.push_back("carData");
+  g->memberTypes.push_back(TypeRef::ofClass("CarData[]", library));
+
+  auto c = std::make_shared<nrbf::ClassLayout>();
+  c->name = "CarData";
+  c->library = library;
+  for (const auto& f : kCarInts) c->memberNames.push_back(f.name), c->memberTypes.push_back(i32);
+  c->memberNames.push_back("unlocked");
+  c->memberTypes.push_back(TypeRef::ofPrimitive(PrimitiveType::Boolean));
+
+  cached = Layouts{library, std::move(g), std::move(c)};
+  return cached;
+}
+
+// Member types for files written without them: the two classes as this game declares them.
+bool knownMemberType(std::string_view cls, std::string_view member, TypeRef& type) {
+  const Layouts& layouts = layoutsFor(SaveLoadManager::libraryName);
+  for (const auto* layout : {layouts.gameData.get(), layouts.carData.get()}) {
+    if (layout->name != cls) continue;
+    for (std::size_t i = 0; i < layout->memberNames.size(); ++i) {
+      if (layout->memberNames[i] == member) {
+        type = layout->memberTypes[i];
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::string kindOf(const nrbf::Value& v) {
+  PrimitiveType t;
+  if (nrbf::primitiveTypeOf(v, t)) return std::string(nrbf::primitiveTypeName(t));
+  return std::holds_alternative<nrbf::Null>(v) ? "null" : "an object";
+}
+
+template <class T>
+T memberValue(const nrbf::ClassObject& object, const char* name, T fallback, const char* expected) {
+  const nrbf::Value* v = object.member(name);
+  if (!v) return fallback;  // a member the file does not have keeps its default
+  if (const T* value = std::get_if<T>(v)) return *value;
+  throw SaveFileError("member \"" + std::string(name) + "\" of " + object.layout->name + " holds " +
+                      kindOf(*v) + " where " + expected + " belongs");
+}
+
+CarData decodeCar(const nrbf::Graph& graph, const nrbf::Value& v, std::size_t index) {
+  if (std::holds_alternative<nrbf::Null>(v)) return CarData();
+  const nrbf::ClassObject* object = graph.classAt(v);
+  if (!object || object->layout->name != "CarData") {
+    throw SaveFileError("rifle entry " + std::to_string(index) + " is not a CarData");
+  }
+  CarData car;
+  for (const auto& f : kCarInts) car.*f.field = memberValue<std::int32_t>(*object, f.name, car.*f.field, "Int32");
+  car.unlocked = memberValue<bool>(*object, "unlocked", car.unlocked, "Boolean");
+  return car;
+}
+
+GameData decodeRecord(const nrbf::Graph& graph) {
+  const nrbf::ClassObject* root = graph.classAt(graph.root);
+  if (!root || root->layout->name != "GameData") {
+    throw SaveFileError(std::string("its root object is ") +
+                        (root ? "a " + root->layout->name : std::string("not a class")) +
+                        ", not a GameData");
+  }
+  GameData data;
+  for (const auto& f : kHeadInts) data.*f.field = memberValue<std::int32_t>(*root, f.name, data.*f.field, "Int32");
+  for (const auto& f : kFloats) data.*f.field = memberValue<float>(*root, f.name, data.*f.field, "Single");
+  for (const auto& f : kTailInts) data.*f.field = memberValue<std::int32_t>(*root, f.name, data.*f.field, "Int32");
+
+  if (const nrbf::Value* cars = root->member("carData")) {
+    data.carData.clear();
+    if (!std::holds_alternative<nrbf::Null>(*cars)) {
+      const nrbf::ArrayObject* array = graph.arrayAt(*cars);
+      if (!array || array->lengths.size() != 1) throw SaveFileError("carData is not a list of rifles");
+      data.carData.reserve(array->elements.size());
+      for (std::size_t i = 0; i < array->elements.size(); ++i) {
+        data.carData.push_back(decodeCar(graph, array->elements[i], i));
+      }
+    }
+  }
+  // Every rifle index the shop uses must exist; missing ones are fresh and locked.
+  if (data.carData.size() < GameData::kCarCount) data.carData.resize(GameData::kCarCount);
+  return data;
+}
+
+std::string describeErrno(int err) { return std::strerror(err); }
+
+void writeAtomically(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+  SaveFileOps& ops = *fileOps();
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const fs::path temp = dir / (file.filename().string() + ".saving");
+  std::error_code ignored;
+  fs::create_directories(dir, ignored);  // a missing folder shows up as the open's error
+
+  auto fail = [&](const std::string& step, int err) {
+    throw SaveFileError("Progress could not be saved to " + file.string() + " (" + step + ": " +
+                        describeErrno(err) + ")");
+  };
+
+  const int fd = ops.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) fail("creating a temporary file", errno);
+  auto abandon = [&](const std::string& step, int err, bool closeFirst) {
+    if (closeFirst) ops.close(fd);
+    ops.unlink(temp.c_str());
+    fail(step, err);
+  };
+
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ops.write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) abandon("writing", n < 0 ? errno : ENOSPC, true);
+    done += static_cast<std::size_t>(n);
+  }
+  if (ops.fsync(fd) != 0) abandon("flushing to disk", errno, true);
+  if (ops.close(fd) != 0) abandon("closing", errno, false);
+  if (ops.rename(temp.c_str(), file.c_str()) != 0) abandon("replacing the old file", errno, false);
+
+  // The rename lives in the folder: flush it too, or a power cut may bring back the old file.
+  const int dirFd = ops.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (dirFd < 0) fail("opening the folder to flush it", errno);
+  if (ops.fsync(dirFd) != 0) {
+    const int err = errno;
+    ops.close(dirFd);
+    fail("flushing the folder", err);
+  }
+  ops.close(dirFd);
+}
+
+}  // namespace
+
+int SaveFileOps::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t SaveFileOps::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int SaveFileOps::fsync(int fd) { return ::fsync(fd); }
+int SaveFileOps::close(int fd) { return ::close(fd); }
+int SaveFileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
+int SaveFileOps::unlink(const char* path) { return ::unlink(path); }
+
+void SaveLoadManager::SetFileOps(std::shared_ptr<SaveFileOps> ops) {
+  fileOps() = ops ? std::move(ops) : std::make_shared<SaveFileOps>();
+}
+
+fs::path SaveLoadManager::SavePath() {
+  const engine::World* world = engine::World::current();
+  const fs::path folder = world ? world->paths().persistentData : engine::defaultPersistentDataPath();
+  return folder / fileName;
+}
+
+std::vector<std::uint8_t> SaveLoadManager::Encode(const GameData& data) {
+  const Layouts& layouts = layoutsFor(libraryName);
+  nrbf::Graph graph;
+  graph.nodes.reserve(2 + data.carData.size());
+
+  nrbf::ClassObject root;
+  root.layout = layouts.gameData;
+  root.values.reserve(layouts.gameData->memberNames.size());
+  for (const auto& f : kHeadInts) root.values.emplace_back(std::int32_t{data.*f.field});
+  for (const auto& f : kFloats) root.values.emplace_back(data.*f.field);
+  for (const auto& f : kTailInts) root.values.emplace_back(std::int32_t{data.*f.field});
+  root.values.emplace_back(nrbf::Ref{1});
+  graph.root = graph.add(std::move(root));
+
+  nrbf::ArrayObject array;
+  array.lengths = {static_cast<std::int32_t>(data.carData.size())};
+  array.elementType = TypeRef::ofClass("CarData", libraryName);
+  array.elements.reserve(data.carData.size());
+  for (std::size_t i = 0; i < data.carData.size(); ++i) {
+    array.elements.emplace_back(nrbf::Ref{static_cast<std::uint32_t>(2 + i)});
+  }
+  graph.add(std::move(array));
+
+  for (const CarData& car : data.carData) {
+    nrbf::ClassObject object;
+    object.layout = layouts.carData;
+    object.values.reserve(std::size(kCarInts) + 1);
+    for (const auto& f : kCarInts) object.values.emplace_back(std::int32_t{car.*f.field});
+    object.values.emplace_back(car.unlocked);
+    graph.add(std::move(object));
+  }
+
+  auto bytes = nrbf::write(graph);
+  if (!bytes) throw SaveFileError("the save record could not be encoded: " + bytes.error().message);
+  return std::move(bytes).value();
+}
+
+GameData SaveLoadManager::Decode(const std::vector<std::uint8_t>& bytes) {
+  nrbf::ReaderOptions options;
+  options.memberType = knownMemberType;
+  auto graph = nrbf::read(bytes, options);
+  if (!graph) throw SaveFileError(graph.error().describe());
+  return decodeRecord(graph.value());
+}
+
+void SaveLoadManager::SaveDataTo(const fs::path& file, const GameData& data) {
+  writeAtomically(file, Encode(data));
+}
+
+std::shared_ptr<GameData> SaveLoadManager::LoadDataFrom(const fs::path& file) {
+  std::error_code ec;
+  const bool present = fs::exists(file, ec);
+  if (ec) throw SaveFileError(file.string() + " cannot be checked: " + ec.message());
+  if (!present) {
+    logError("No Data File Saved");
+    return nullptr;
+  }
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (ec) throw SaveFileError(file.string() + " cannot be read: " + ec.message());
+  if (size > kMaxSaveFileBytes) {
+    throw SaveFileError(file.string() + " is " + std::to_string(size) + " bytes, far too large for a save record");
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) throw SaveFileError(file.string() + " cannot be read");
+  try {
+    return std::make_shared<GameData>(Decode(bytes));
+  } catch (const SaveFileError& e) {
+    throw SaveFileError(file.filename().string() + " is not a readable save record: " + e.what());
+  }
+}
+
+void SaveLoadManager::SaveData(const GameData& data) { SaveDataTo(SavePath(), data); }
+
+std::shared_ptr<GameData> SaveLoadManager::LoadData() { return LoadDataFrom(SavePath()); }
+
+void SaveLoadManager::SaveDefualtData(GameData& data) {
+  const fs::path file = SavePath();
+  std::error_code ec;
+  if (fs::exists(file, ec) || ec) return;
+  data.InitializeCarNames();
+  SaveDataTo(file, data);
+}
+
+bool SaveLoadManager::SaveSurvivalRecord(float survivalRecord) {
+  GameData* live = nullptr;
+  if (SingltonClass::Instance.assigned() && SingltonClass::Instance->data) live = SingltonClass::Instance->data.get();
+  if (live && live->survivalRecord < survivalRecord) live->survivalRecord = survivalRecord;
+
+  std::shared_ptr<GameData> fromFile = LoadData();
+  if (!fromFile) return false;
+  if (fromFile->survivalRecord < survivalRecord) fromFile->survivalRecord = survivalRecord;
+  if (live && live->survivalRecord < fromFile->survivalRecord) live->survivalRecord = fromFile->survivalRecord;
+  SaveData(*fromFile);
+  return true;
+}
+
+fs::path SaveLoadManager::SetAsideUnreadable(const std::string& reason) {
+  const fs::path file = SavePath();
+  const std::string name = file.filename().string();
+  std::error_code ec;
+  for (int n = 1; n < 1000; ++n) {
+    const fs::path aside = file.parent_path() / (name + ".unreadable-" + std::to_string(n));
+    if (fs::exists(aside, ec) || ec) continue;
+    if (fileOps()->rename(file.c_str(), aside.c_str()) != 0) break;
+    logError(name + " could not be read (" + reason + "); it is kept as \"" + aside.filename().string() +
+             "\" and play goes on from the default record");
+    return aside;
+  }
+  logError(name + " could not be read (" + reason + ") and could not be moved aside (" +
+           describeErrno(errno) + "); play goes on from the default record");
+  return {};
+}
