@@ -1,0 +1,120 @@
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/ui/presentation.h"
+
+namespace engine {
+
+// System ----------------------------------------------------------------------------------------
+
+AudioSystem& AudioSystem::of(World& world) {
+  if (auto* s = world.system<AudioSystem>()) return *s;
+  installPresentationSystems(world);
+  return *world.system<AudioSystem>();
+}
+
+void AudioSystem::setMasterVolume(float v) { master_ = std::clamp(v, 0.0f, 1.0f); }
+
+void AudioSystem::setClipLength(std::string clip, float seconds) { lengths_[std::move(clip)] = seconds; }
+
+float AudioSystem::clipLength(std::string_view clip) const {
+  auto it = lengths_.find(clip);
+  return it == lengths_.end() ? 1.0f : it->second;
+}
+
+std::uint64_t AudioSystem::record(AudioPlay play) {
+  play.id = nextId_++;
+  play.frame = world_->time().frameCount;
+  plays_.push_back(std::move(play));
+  return plays_.back().id;
+}
+
+int AudioSystem::count(std::string_view clip) const {
+  return static_cast<int>(std::count_if(plays_.begin(), plays_.end(), [&](const AudioPlay& p) { return p.clip == clip; }));
+}
+
+void AudioSystem::clear() {
+  plays_.clear();
+  stops_.clear();
+}
+
+void AudioSystem::playClipAtPoint(World& world, std::string_view clip, Vec3 position, float volume) {
+  if (clip.empty()) return;
+  auto& sys = of(world);
+  AudioPlay p;
+  p.clip = std::string(clip);
+  p.source = "One shot audio";
+  p.position = position;
+  p.volume = std::clamp(volume, 0.0f, 1.0f) * sys.masterVolume();
+  p.spatialBlend = 1.0f;
+  p.oneShot = true;
+  sys.record(std::move(p));
+}
+
+// Source ----------------------------------------------------------------------------------------
+
+void AudioSource::awake() {
+  // Installing here keeps the systems out of a frame's system loop: sources are usually made
+  // before the first sound anyone asks for.
+  AudioSystem::of(world());
+  if (playOnAwake) play();
+}
+
+void AudioSource::onDisable() {
+  if (playing_) stop();
+}
+
+void AudioSource::play() {
+  if (!isActiveAndEnabled() || clip.empty()) return;
+  auto& sys = AudioSystem::of(world());
+  if (playing_ && voice_ != 0) sys.recordStop(voice_);
+  playing_ = true;
+  startedAt_ = world().time().unscaledTime;
+  voice_ = 0;
+  if (mute) return;
+  AudioPlay p;
+  p.clip = clip;
+  p.source = go().name();
+  p.position = go().position();
+  p.volume = std::clamp(volume, 0.0f, 1.0f) * sys.masterVolume();
+  p.pitch = pitch;
+  p.minDistance = minDistance;
+  p.maxDistance = maxDistance;
+  p.spatialBlend = spatialBlend;
+  p.loop = loop;
+  voice_ = sys.record(std::move(p));
+}
+
+void AudioSource::stop() {
+  if (playing_ && voice_ != 0)
+    if (auto* sys = world().system<AudioSystem>()) sys->recordStop(voice_);
+  playing_ = false;
+  voice_ = 0;
+}
+
+bool AudioSource::isPlaying() const {
+  if (!playing_) return false;
+  if (loop) return true;
+  const float rate = pitch > 0.0f ? pitch : 1.0f;
+  const double length = AudioSystem::of(world()).clipLength(clip) / rate;
+  return world().time().unscaledTime - startedAt_ < length;
+}
+
+void AudioSource::playOneShot(std::string_view oneShotClip, float volumeScale) {
+  if (!isActiveAndEnabled() || oneShotClip.empty() || mute) return;
+  auto& sys = AudioSystem::of(world());
+  AudioPlay p;
+  p.clip = std::string(oneShotClip);
+  p.source = go().name();
+  p.position = go().position();
+  p.volume = std::clamp(volume, 0.0f, 1.0f) * std::max(0.0f, volumeScale) * sys.masterVolume();
+  p.pitch = pitch;
+  p.minDistance = minDistance;
+  p.maxDistance = maxDistance;
+  p.spatialBlend = spatialBlend;
+  p.oneShot = true;
+  sys.record(std::move(p));
+}
+
+}  // namespace engine
