@@ -86,6 +86,9 @@ bool NavMesh::init(const NavGeometry& geometry, std::string* error) {
   geometry.bounds(bmin, bmax);
   // Room above the highest surface for the agent standing on it.
   bmax.y += s.agentHeight;
+  // Voxels round surfaces up to the next cell height; starting the grid just under a cell below the
+  // lowest point puts ground at that level on the surface instead of one cell height above it.
+  bmin.y -= s.cellHeight * 0.999f;
   boundsMin_ = bmin;
   boundsMax_ = bmax;
 

@@ -1,0 +1,163 @@
+// Building navigation meshes from static geometry and querying them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/nav/nav_geometry.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/render/height_field.h"
+
+using namespace engine;
+
+namespace {
+
+// 30 x 30 ground with a 6-wide wall across the middle (x in [-3, 3], z in [-0.5, 0.5]).
+NavGeometry groundWithWall() {
+  NavGeometry g;
+  g.addGround({0, 0, 0}, 30, 30);
+  g.addBox({0, 1, 0}, {6, 2, 1});
+  return g;
+}
+
+TEST(NavMesh, PathGoesAroundAWallAndKeepsClearOfIt) {
+  auto mesh = NavMesh::build(groundWithWall());
+  ASSERT_TRUE(mesh);
+  const Vec3 from{0, 0, -6}, to{0, 0, 6};
+  const NavPath path = mesh->findPath(from, to);
+  ASSERT_EQ(path.status, NavPathStatus::Complete);
+  ASSERT_GE(path.corners.size(), 3u);  // at least one turn at a wall end
+  EXPECT_LT(distance(path.corners.back(), to), 0.2f);
+  // Around the wall end: the detour to (3.5, +-0.5) and back is about 13.5 units.
+  EXPECT_GT(path.length(), 13.0f);
+  EXPECT_LT(path.length(), 15.0f);
+  const float r = mesh->settings().agentRadius;
+  for (const Vec3& c : path.corners) {
+    const bool insideWall = std::abs(c.x) < 3 + r - 0.1f && std::abs(c.z) < 0.5f + r - 0.1f;
+    EXPECT_FALSE(insideWall) << c.x << ", " << c.z;
+  }
+}
+
+TEST(NavMesh, RaycastStopsAtTheHoleAnObstacleLeaves) {
+  auto mesh = NavMesh::build(groundWithWall());
+  ASSERT_TRUE(mesh);
+  const NavRaycastHit blocked = mesh->raycast({0, 0, -6}, {0, 0, 6});
+  EXPECT_TRUE(blocked.hit);
+  EXPECT_NEAR(blocked.position.z, -1.0f, 0.25f);  // wall face at -0.5 less the agent radius
+  EXPECT_NEAR(blocked.distance, 5.0f, 0.25f);
+  EXPECT_LT(blocked.normal.z, -0.9f);
+
+  const NavRaycastHit clear = mesh->raycast({6, 0, -6}, {6, 0, 6});
+  EXPECT_FALSE(clear.hit);
+  EXPECT_NEAR(clear.position.z, 6.0f, 1e-3f);
+}
+
+TEST(NavMesh, SamplePositionFindsTheSurfaceOnlyWithinTheDistance) {
+  auto mesh = NavMesh::build(groundWithWall());
+  ASSERT_TRUE(mesh);
+  struct Case { Vec3 p; float maxDistance; bool found; };
+  const Case cases[] = {
+      {{5, 1, 5}, 1.5f, true},     // above the ground
+      {{5, 1, 5}, 0.5f, false},    // too high above it
+      {{0, 0, 0}, 0.5f, false},    // inside the wall, the ground is farther than 0.5
+      {{0, 0, 0}, 2.0f, true},     // ... but within 2
+      {{40, 0, 0}, 3.0f, false},   // beyond the edge of the world
+  };
+  for (const Case& c : cases) {
+    const NavPoint p = mesh->samplePosition(c.p, c.maxDistance);
+    EXPECT_EQ(static_cast<bool>(p), c.found) << c.p.x << "," << c.p.y << "," << c.p.z << " within " << c.maxDistance;
+    if (p) {
+      EXPECT_LE(distance(p.position, c.p), c.maxDistance);
+    }
+  }
+}
+
+TEST(NavMesh, UnreachableDestinationGivesAPartialPathToTheNearestReachablePoint) {
+  NavGeometry g;
+  g.addGround({0, 0, 0}, 20, 20);
+  g.addGround({0, 0, 30}, 10, 10);  // an island 15 units beyond the gap
+  auto mesh = NavMesh::build(g);
+  ASSERT_TRUE(mesh);
+  const NavPath path = mesh->findPath({0, 0, 0}, {0, 0, 30});
+  EXPECT_EQ(path.status, NavPathStatus::Partial);
+  ASSERT_FALSE(path.corners.empty());
+  EXPECT_NEAR(path.corners.back().z, 10.0f - mesh->settings().agentRadius, 0.3f);
+}
+
+TEST(NavMesh, HeightFieldSlopeIsWalkedOnItsSurface) {
+  HeightField field(21, 21, 1.0f);
+  for (int r = 0; r < field.rows; ++r)
+    for (int c = 0; c < field.columns; ++c) field.at(c, r) = 0.3f * r;  // about 17 degrees up along Z
+  NavGeometry g;
+  g.addHeightField(field, {{-10, 0, -10}, Quat::identity(), Vec3::one()});
+  auto mesh = NavMesh::build(g);
+  ASSERT_TRUE(mesh);
+  const NavPath path = mesh->findPath({0, 0, -8}, {0, 6, 8});
+  ASSERT_EQ(path.status, NavPathStatus::Complete);
+  EXPECT_NEAR(path.corners.back().y, 0.3f * 18, 0.3f);
+  // Too steep to walk: the same field at 63 degrees is no ground at all.
+  for (float& h : field.heights) h *= 6.5f;
+  NavGeometry steep;
+  steep.addHeightField(field, {{-10, 0, -10}, Quat::identity(), Vec3::one()});
+  std::string error;
+  EXPECT_FALSE(NavMesh::build(steep, {}, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(NavMesh, BuildRejectsBadInputWithAReason) {
+  NavGeometry wallOnly;
+  wallOnly.addTriangle({0, 0, 0}, {0, 2, 0}, {2, 0, 0});  // vertical: nothing to stand on
+  NavBuildSettings badCells;
+  badCells.cellSize = 0;
+  struct Case { const char* what; NavGeometry geometry; NavBuildSettings settings; };
+  const Case cases[] = {
+      {"empty", NavGeometry{}, {}},
+      {"vertical only", wallOnly, {}},
+      {"zero cell size", groundWithWall(), badCells},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(NavMesh::build(c.geometry, c.settings, &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+TEST(NavMesh, LargeGroundIsSplitIntoConnectedTiles) {
+  NavGeometry g;
+  g.addGround({0, 0, 0}, 100, 100);
+  auto mesh = NavMesh::build(g);
+  ASSERT_TRUE(mesh);
+  EXPECT_GT(mesh->tileCount(), 4);
+  const NavPath path = mesh->findPath({-45, 0, -45}, {45, 0, 45});
+  EXPECT_EQ(path.status, NavPathStatus::Complete);
+  EXPECT_NEAR(path.length(), std::sqrt(2.0f) * 90, 0.5f);
+}
+
+TEST(NavGeometry, FacesPointOutwardsWhateverTheTransform) {
+  // Upward faces are what a mesh can be built on; a mirrored or rotated box keeps its top on top.
+  struct Case { const char* what; Quat rotation; Vec3 scale; };
+  const Case cases[] = {
+      {"plain", Quat::identity(), {1, 1, 1}},
+      {"mirrored", Quat::identity(), {-1, 1, 1}},
+      {"turned", Quat::euler(0, 90, 0), {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    NavGeometry box;
+    box.addBox({0, 0, 0}, {4, 1, 4});
+    NavGeometry g;
+    g.addMesh(box.vertices, box.indices, {{0, 0.5f, 0}, c.rotation, c.scale});
+    int up = 0, down = 0;
+    for (std::size_t t = 0; t < g.triangleCount(); ++t) {
+      const Vec3 a = g.vertices[g.indices[t * 3]], b = g.vertices[g.indices[t * 3 + 1]], d = g.vertices[g.indices[t * 3 + 2]];
+      const float ny = cross(b - a, d - a).normalized().y;
+      const float cy = (a.y + b.y + d.y) / 3;
+      if (ny > 0.9f) { ++up; EXPECT_NEAR(cy, 1.0f, 1e-4f) << c.what; }
+      if (ny < -0.9f) { ++down; EXPECT_NEAR(cy, 0.0f, 1e-4f) << c.what; }
+    }
+    EXPECT_EQ(up, 2) << c.what;
+    EXPECT_EQ(down, 2) << c.what;
+    EXPECT_TRUE(NavMesh::build(g)) << c.what;
+  }
+}
+
+}  // namespace
