@@ -54,7 +54,7 @@ TEST_F(ScriptPlay, PressHoldsForExactlyOneFrameAndHoldUntilReleased) {
     fire.push_back(w().input().getButton("Fire1"));
   }
   EXPECT_EQ(r, (std::vector<int>{1, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(fire, (std::vector<int>{1, 1, 1, 1, 0, 0}));  // released at the frame starting at >= 0.05 s
+  EXPECT_EQ(fire, (std::vector<int>{1, 1, 1, 0, 0, 0}));  // released before the frame that starts at 0.05 s
 }
 
 TEST_F(ScriptPlay, RealTimeRunsWhilePausedAndMissingTargetsAreErrors) {
