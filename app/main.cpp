@@ -9,6 +9,9 @@
 #include "app/headless/runner.h"
 #include "content/content.h"
 #include "engine/world.h"
+#ifdef SNIPER_HAS_WINDOW
+#include "app/window/window_app.h"
+#endif
 
 namespace {
 
@@ -85,13 +88,21 @@ int main(int argc, char** argv) {
   }
 
   if (!headless) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-      std::fprintf(stderr, "sniper: no display found; running headless\n");
-    } else {
-      std::fprintf(stderr, "sniper: this build has no window yet; running headless\n");
-    }
+#ifdef SNIPER_HAS_WINDOW
+    app::WindowOptions wo;
+    wo.width = width;
+    wo.height = height;
+    wo.screenshotPath = screenshot;
+    wo.frames = frames > 0 ? frames : 0;
+    wo.bench = bench;
+    int code = app::runWindow(wo, world);
+    if (code != app::kWindowNoDisplay && code != app::kWindowNoGl) return code;
+    std::fprintf(stderr, "sniper: no display or no OpenGL 3.3 here; running headless\n");
+#else
+    std::fprintf(stderr, "sniper: this build has no window; running headless\n");
+#endif
   }
-  (void)width; (void)height; (void)bench; (void)screenshot; (void)catalogueUrl;
+  (void)catalogueUrl;
   app::ScriptPlayer player(std::move(script.actions));
   app::HeadlessOptions ho{frames, seconds, frameLength, reportPath};
   return app::runHeadless(world, ho, player);
