@@ -47,6 +47,7 @@ bool AudioOutput::open(std::string* why) {
   context_ = ctx;
   alGetError();
   sources_.resize(kVoices);
+  tags_.assign(kVoices, 0);
   alGenSources(kVoices, sources_.data());
   if (alGetError() != AL_NO_ERROR) {
     sources_.clear();
@@ -78,7 +79,7 @@ unsigned AudioOutput::buffer(const std::string& clip) {
   return b;
 }
 
-void AudioOutput::play(const std::string& clip, float volume, float pitch, std::optional<engine::Vec3> position) {
+void AudioOutput::play(const std::string& clip, const Voice& voice, std::uint64_t tag) {
   if (!context_ || sources_.empty()) return;
   unsigned b = buffer(clip);
   if (!b) return;
@@ -94,18 +95,30 @@ void AudioOutput::play(const std::string& clip, float volume, float pitch, std::
       break;
     }
   }
+  tags_[nextSource_] = tag;
   nextSource_ = (nextSource_ + 1) % sources_.size();
   alSourceStop(source);
   alSourcei(source, AL_BUFFER, static_cast<ALint>(b));
-  alSourcef(source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
-  alSourcef(source, AL_PITCH, std::clamp(pitch, 0.1f, 4.0f));
+  alSourcef(source, AL_GAIN, std::clamp(voice.volume, 0.0f, 1.0f));
+  alSourcef(source, AL_PITCH, std::clamp(voice.pitch, 0.1f, 4.0f));
   float p[3] = {0, 0, 0};
-  if (position) toAl(*position, p);
-  alSourcei(source, AL_SOURCE_RELATIVE, position ? AL_FALSE : AL_TRUE);
+  if (voice.position) toAl(*voice.position, p);
+  alSourcei(source, AL_SOURCE_RELATIVE, voice.position ? AL_FALSE : AL_TRUE);
   alSourcefv(source, AL_POSITION, p);
-  alSourcef(source, AL_REFERENCE_DISTANCE, 15.0f);  // units at which a sound is at its own volume
+  alSourcef(source, AL_REFERENCE_DISTANCE, std::max(voice.minDistance, 0.01f));
+  alSourcef(source, AL_MAX_DISTANCE, std::max(voice.maxDistance, voice.minDistance));
+  alSourcei(source, AL_LOOPING, voice.loop ? AL_TRUE : AL_FALSE);
   alSourcePlay(source);
   ++playsStarted_;
+}
+
+void AudioOutput::stop(std::uint64_t tag) {
+  if (!context_ || tag == 0) return;
+  for (std::size_t i = 0; i < sources_.size(); ++i)
+    if (tags_[i] == tag) {
+      alSourceStop(sources_[i]);
+      tags_[i] = 0;
+    }
 }
 
 void AudioOutput::setListener(engine::Vec3 position, engine::Vec3 forward, engine::Vec3 up) {

@@ -2,6 +2,7 @@
 // Sound through OpenAL: plays synthesised clips by name. Without a device, or when anything in
 // OpenAL fails, it stays silent and every call does nothing; the game never waits on it.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,9 +23,17 @@ class AudioOutput {
   bool open(std::string* why = nullptr);
   bool active() const { return context_ != nullptr; }
 
-  // `volume` [0, 1]; `pitch` > 0, 1 is as made. With a position the sound comes from there,
-  // else it plays at the listener.
-  void play(const std::string& clip, float volume, float pitch, std::optional<engine::Vec3> position = {});
+  struct Voice {
+    float volume = 1.0f;  // [0, 1]
+    float pitch = 1.0f;   // > 0; 1 is as made
+    std::optional<engine::Vec3> position;  // world units; none: heard at the listener
+    float minDistance = 1.0f;    // units at full volume
+    float maxDistance = 500.0f;  // units where the fall-off stops
+    bool loop = false;
+  };
+  // `tag` names the play for stop(); the oldest sound is cut when every voice is busy.
+  void play(const std::string& clip, const Voice& voice, std::uint64_t tag = 0);
+  void stop(std::uint64_t tag);
   void setListener(engine::Vec3 position, engine::Vec3 forward, engine::Vec3 up);
   void setMasterVolume(float volume);  // [0, 1]
   int playsStarted() const { return playsStarted_; }
@@ -35,6 +44,7 @@ class AudioOutput {
   void* device_ = nullptr;   // ALCdevice
   void* context_ = nullptr;  // ALCcontext
   std::vector<unsigned> sources_;
+  std::vector<std::uint64_t> tags_;  // per source, the play it sounds
   std::map<int, unsigned> buffers_;  // by sound kind
   std::size_t nextSource_ = 0;
   int playsStarted_ = 0;

@@ -1,20 +1,22 @@
 #pragma once
-// The plays the world recorded this frame, handed to the sound output.
+// Each frame, the plays and stops the world's AudioSystem recorded go to the sound output, and the
+// record is drained so that it does not grow over a long session.
 
 #include "app/window/audio_output.h"
+#include "engine/audio/audio_system.h"
 #include "engine/world.h"
 
 namespace app {
 
 class SoundBridge {
  public:
-  // Plays what was recorded since the last call.
+  // Plays and stops what was recorded since the last call; the listener follows the main camera.
   void play(engine::World& world, AudioOutput& audio);
-  // Forgets what was recorded (no sound output).
+  // Drops the record without sound (no output device).
   void skip(engine::World& world);
-
- private:
-  std::size_t seen_ = 0;
 };
+
+// What the output is asked to do for one recorded play: positioned when the play is mostly 3D.
+AudioOutput::Voice voiceFor(const engine::AudioPlay& play);
 
 }  // namespace app
