@@ -62,14 +62,15 @@ void AudioSource::awake() {
 }
 
 void AudioSource::onDisable() {
-  if (playing_) stop();
+  stop();
 }
 
 void AudioSource::play() {
   if (!isActiveAndEnabled() || clip.empty()) return;
   auto& sys = AudioSystem::of(world());
-  if (playing_ && voice_ != 0) sys.recordStop(voice_);
+  if (isPlaying() && voice_ != 0) sys.recordStop(voice_);  // restart: the old voice ends
   playing_ = true;
+  looping_ = loop;
   startedAt_ = world().time().unscaledTime;
   voice_ = 0;
   if (mute) return;
@@ -87,7 +88,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
-  if (playing_ && voice_ != 0)
+  if (voice_ != 0 && isPlaying())
     if (auto* sys = world().system<AudioSystem>()) sys->recordStop(voice_);
   playing_ = false;
   voice_ = 0;
@@ -95,7 +96,7 @@ void AudioSource::stop() {
 
 bool AudioSource::isPlaying() const {
   if (!playing_) return false;
-  if (loop) return true;
+  if (looping_) return true;
   const float rate = pitch > 0.0f ? pitch : 1.0f;
   const double length = AudioSystem::of(world()).clipLength(clip) / rate;
   return world().time().unscaledTime - startedAt_ < length;

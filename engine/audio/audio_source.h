@@ -39,6 +39,7 @@ class AudioSource : public Behaviour {
 
  private:
   bool playing_ = false;
+  bool looping_ = false;     // `loop` as it was when play() started the clip
   double startedAt_ = 0.0;  // unscaled seconds
   std::uint64_t voice_ = 0;  // the record of the current play, 0 when none
 };
