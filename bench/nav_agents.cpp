@@ -105,7 +105,8 @@ void BM_NavAgentsMove(benchmark::State& state) {
   state.counters["agents"] = kAgents;
   state.counters["moving"] = moving;
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
-  state.counters["us_per_agent"] = benchmark::Counter(static_cast<double>(frames) * kAgents * 1e-6,
+  // Shown in seconds per agent and frame (e.g. "250n" is 250 ns).
+  state.counters["per_agent"] = benchmark::Counter(static_cast<double>(frames) * kAgents,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_NavAgentsMove)->Unit(benchmark::kMillisecond);
@@ -118,7 +119,8 @@ void BM_NavPathPlanning(benchmark::State& state) {
     scene.planAll();
     paths += kAgents;
   }
-  state.counters["us_per_path"] = benchmark::Counter(static_cast<double>(paths) * 1e-6,
+  // Shown in seconds per path search, across the whole field.
+  state.counters["per_path"] = benchmark::Counter(static_cast<double>(paths),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_NavPathPlanning)->Unit(benchmark::kMillisecond);

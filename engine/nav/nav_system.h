@@ -19,7 +19,8 @@ struct NavGeometry;
 struct NavSystemSettings {
   NavBuildSettings build;
   // Path searches run per frame; the rest wait (pathPending) for later frames. [Limit: >= 1]
-  int maxPathSearchesPerFrame = 32;
+  // A search across a large level costs up to about 0.15 ms; short chases far less.
+  int maxPathSearchesPerFrame = 16;
   // Box half-size in which an agent standing off the surface finds its place on it, units.
   Vec3 placementExtents{1.0f, 2.0f, 1.0f};
   // Box half-size in which a destination is matched to the mesh, units.

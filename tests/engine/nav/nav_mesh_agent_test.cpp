@@ -140,15 +140,24 @@ TEST_F(NavAgentTest, PathSearchesAreSpreadOverFramesByTheBudget) {
   };
   EXPECT_EQ(pending(), 10);
   EXPECT_TRUE(std::isinf(agents.back()->remainingDistance()));
-  const int expected[] = {6, 2, 0};
+  frames(1);
+  // Oldest requests first; those still waiting stand where they are.
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(agents[i]->pathPending(), i >= 4) << i;
+    if (i >= 4) {
+      EXPECT_EQ(agents[i]->go().position().z, -10.0f) << i;
+    }
+  }
+  const int expected[] = {2, 0};
   for (int left : expected) {
     frames(1);
     EXPECT_LE(nav().pathSearchesLastFrame(), 4);
     EXPECT_EQ(pending(), left);
   }
-  // Requests are served oldest first, and a waiting agent does not move.
-  EXPECT_FALSE(std::isinf(agents.front()->remainingDistance()));
-  for (auto& a : agents) EXPECT_TRUE(a->hasPath());
+  for (auto& a : agents) {
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_FALSE(std::isinf(a->remainingDistance()));
+  }
   // Asking again while waiting does not queue twice.
   for (auto& a : agents) a->setDestination({0, 0, 12});
   for (auto& a : agents) a->setDestination({0, 0, 13});
