@@ -29,7 +29,7 @@ struct AnimatorState {
   float lengthSeconds = 1.0f;  // [Limit: > 0]
   bool loop = false;
   float speed = 1.0f;          // multiplies the animator's speed
-  std::vector<AnimationEvent> events;
+  std::vector<AnimationEvent> events{};
 };
 
 enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
@@ -43,7 +43,7 @@ struct AnimatorCondition {
 struct AnimatorTransition {
   std::string from;  // empty: from any state
   std::string to;
-  std::vector<AnimatorCondition> conditions;  // all must hold
+  std::vector<AnimatorCondition> conditions{};  // all must hold
   // With exit time the transition waits until the source state's normalised time reaches
   // exitTime (each loop, for looping states) as well as for its conditions.
   bool hasExitTime = false;

@@ -21,7 +21,7 @@ struct AnimationClip {
   float lengthSeconds = 1.0f;  // [Limit: > 0]
   WrapMode wrapMode = WrapMode::Once;
   bool fireEndEvent = false;   // fire clipEnded when a pass of the clip reaches its end
-  std::vector<AnimationEvent> events;
+  std::vector<AnimationEvent> events{};
 };
 
 class ClipPlayer : public Behaviour {
