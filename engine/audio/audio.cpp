@@ -68,11 +68,11 @@ void AudioSource::onDisable() {
 void AudioSource::play() {
   if (!isActiveAndEnabled() || clip.empty()) return;
   auto& sys = AudioSystem::of(world());
-  if (isPlaying() && voice_ != 0) sys.recordStop(voice_);  // restart: the old voice ends
-  playing_ = true;
-  looping_ = loop;
-  startedAt_ = world().time().unscaledTime;
-  voice_ = 0;
+  if (isPlaying() && voice_.id != 0) sys.recordStop(voice_.id);  // restart: the old voice ends
+  voice_.playing = true;
+  voice_.looping = loop;
+  voice_.startedAt = world().time().unscaledTime;
+  voice_.id = 0;
   if (mute) return;
   AudioPlay p;
   p.clip = clip;
@@ -84,22 +84,22 @@ void AudioSource::play() {
   p.maxDistance = maxDistance;
   p.spatialBlend = spatialBlend;
   p.loop = loop;
-  voice_ = sys.record(std::move(p));
+  voice_.id = sys.record(std::move(p));
 }
 
 void AudioSource::stop() {
-  if (voice_ != 0 && isPlaying())
-    if (auto* sys = world().system<AudioSystem>()) sys->recordStop(voice_);
-  playing_ = false;
-  voice_ = 0;
+  if (voice_.id != 0 && isPlaying())
+    if (auto* sys = world().system<AudioSystem>()) sys->recordStop(voice_.id);
+  voice_.playing = false;
+  voice_.id = 0;
 }
 
 bool AudioSource::isPlaying() const {
-  if (!playing_) return false;
-  if (looping_) return true;
+  if (!voice_.playing) return false;
+  if (voice_.looping) return true;
   const float rate = pitch > 0.0f ? pitch : 1.0f;
   const double length = AudioSystem::of(world()).clipLength(clip) / rate;
-  return world().time().unscaledTime - startedAt_ < length;
+  return world().time().unscaledTime - voice_.startedAt < length;
 }
 
 void AudioSource::playOneShot(std::string_view oneShotClip, float volumeScale) {

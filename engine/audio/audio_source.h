@@ -38,10 +38,17 @@ class AudioSource : public Behaviour {
   void onDisable() override;
 
  private:
-  bool playing_ = false;
-  bool looping_ = false;     // `loop` as it was when play() started the clip
-  double startedAt_ = 0.0;  // unscaled seconds
-  std::uint64_t voice_ = 0;  // the record of the current play, 0 when none
+  // What is sounding now. A copy of the source starts silent: the voice belongs to the original.
+  struct Voice {
+    bool playing = false;
+    bool looping = false;      // `loop` as it was when play() started the clip
+    double startedAt = 0.0;    // unscaled seconds
+    std::uint64_t id = 0;      // the record of the current play, 0 when none
+    Voice() = default;
+    Voice(const Voice&) {}
+    Voice& operator=(const Voice&) { return *this; }
+  };
+  Voice voice_;
 };
 
 }  // namespace engine

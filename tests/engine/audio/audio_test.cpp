@@ -96,3 +96,19 @@ TEST_F(Audio, ClipAtPointIsAPositionedOneShot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Audio, CopyOfAPlayingSourceStartsSilent) {
+  src->clip = "alarm";
+  src->loop = true;
+  src->play();
+  auto copy = w().instantiate(src->gameObject())->getComponent<AudioSource>();
+  EXPECT_EQ(copy->clip, "alarm");
+  EXPECT_FALSE(copy->isPlaying());
+  copy->stop();
+  EXPECT_TRUE(sys().stops().empty()) << "stopping the copy leaves the original's sound alone";
+  EXPECT_TRUE(src->isPlaying());
+}
+
+}  // namespace
