@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/camera.h"
+#include "engine/physics/character_controller.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/world.h"
 #include "kit/kit_weapon.h"
@@ -14,6 +15,8 @@ namespace {
 
 // Kick and roll lose this share of what remains every frame.
 constexpr float kEaseBackPerFrame = 1.0f / 20.0f;
+// Units per second.
+constexpr float kGroundStick = 1.0f;
 
 // Euler angles come back in [0, 360); the pitch is kept in (-180, 180].
 float signedDegrees(float deg) { return deg > 180.0f ? deg - 360.0f : deg; }
@@ -110,6 +113,21 @@ void FirstPersonController::applyMovement(float dt) {
   const engine::Quat facing = engine::Quat::euler(0.0f, yaw_, 0.0f);
   engine::Vec3 horizontal = facing * local * (moveSpeed * boostMultiplier);
 
+  if (auto body = getComponent<engine::CharacterController>()) {
+    if (body->isGrounded()) {
+      // A small downward speed keeps the capsule pressed onto the ground, so slopes do not
+      // make it hop.
+      verticalSpeed_ = jump ? jumpSpeed : -kGroundStick;
+    }
+    verticalSpeed_ -= gravity * dt;
+    body->move(horizontal * dt + engine::Vec3{0.0f, verticalSpeed_ * dt, 0.0f});
+    grounded_ = body->isGrounded();
+    velocity_ = body->velocity();
+    return;
+  }
+
+  // Without a character controller the rig walks on the plane it stands on, which is enough for
+  // rigs that never leave their firing position.
   if (grounded_ && jump) {
     verticalSpeed_ = jumpSpeed;
     grounded_ = false;

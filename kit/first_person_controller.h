@@ -37,6 +37,8 @@ class FirstPersonController : public engine::Behaviour {
   engine::Vec2 lastViewChange;
 
   // Movement ---------------------------------------------------------------------------------
+  // Moves through the CharacterController on this object when there is one; without it the rig
+  // walks on the plane of its starting height.
   // Walking speed in units per second at full stick, before the boost.
   float moveSpeed = 5.0f;
   // Sprint multiplier on the walking speed. [Limit: > 0]

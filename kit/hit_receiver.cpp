@@ -1,7 +1,9 @@
 #include "kit/hit_receiver.h"
 
+#include <cmath>
+
 #include "engine/world.h"
-#include "kit/hit_sound.h"
+#include "engine/audio/audio_system.h"
 
 namespace kit {
 
@@ -18,7 +20,7 @@ engine::Quat facing(engine::Vec3 normal) {
 }
 }  // namespace
 
-void HitReceiver::OnHit(const RayHit& hit, engine::Behaviour& bullet) {
+void HitReceiver::OnHit(const engine::RaycastHit& hit, engine::Behaviour& bullet) {
   playHitSound(hit.point);
   showHitEffects(hit.point, hit.normal);
 }
@@ -33,7 +35,7 @@ std::string HitReceiver::playHitSound(engine::Vec3 point) {
   if (hitSounds.empty()) return {};
   const int pick = world().random().range(0, static_cast<int>(hitSounds.size()));
   const std::string& clip = hitSounds[static_cast<std::size_t>(pick)];
-  playClipAtPoint(world(), clip, point, hitVolume);
+  engine::AudioSystem::playClipAtPoint(world(), clip, point, hitVolume);
   return clip;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
-#include "kit/ray_hit.h"
+#include "engine/physics/physics_world.h"
 
 namespace kit {
 
@@ -36,7 +36,7 @@ class HitReceiver : public engine::Behaviour {
 
   // A bullet's ray path crossed this collider. The base shows the effects and plays the sound at
   // the hit point.
-  virtual void OnHit(const RayHit& hit, engine::Behaviour& bullet);
+  virtual void OnHit(const engine::RaycastHit& hit, engine::Behaviour& bullet);
   // A bullet's target detection reached this collider; `transform` is where the hit is shown (the
   // bullet's own object). The base shows the effects and plays the sound at its position.
   virtual void OnHit(engine::GameObject& transform, engine::Behaviour& bullet);

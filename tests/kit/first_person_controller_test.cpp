@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 #include "kit/kit_weapon.h"
 #include "support/world_fixture.h"
@@ -164,6 +165,35 @@ TEST_F(FirstPersonControllerTest, WalksAlongItsFacingWithTheBoostAndJumpsBackToT
   seconds(2.0);
   EXPECT_TRUE(fps->grounded());
   EXPECT_FLOAT_EQ(rig->position().y, 0.0f);
+}
+
+TEST_F(FirstPersonControllerTest, WithACharacterControllerItFallsOntoTheFloorAndStopsAtWalls) {
+  engine::PhysicsWorld::of(w());
+  auto floor = w().createObject("Floor");
+  floor->addComponent<engine::BoxCollider>()->setSize({40, 1, 40});
+  floor->setPosition({0, -0.5f, 0});
+  auto wall = w().createObject("Wall");
+  wall->addComponent<engine::BoxCollider>()->setSize({40, 4, 1});
+  wall->setPosition({0, 2, 4});
+
+  auto player = w().createObject("Player");
+  player->setPosition({0, 3.0f, 0});  // dropped from two units above standing height
+  player->addComponent<engine::CharacterController>();
+  auto walker = player->addComponent<kit::FirstPersonController>();
+  walker->aimWobble = false;
+  frames(5);
+  EXPECT_FALSE(walker->grounded());
+  EXPECT_LT(walker->velocity().y, 0.0f);
+  seconds(1.0);
+  EXPECT_TRUE(walker->grounded());
+  EXPECT_NEAR(player->position().y, 1.0f, 0.05f);
+
+  walker->move({0, 0, 1});
+  seconds(2.0);  // ten units of walking, but the wall is three and a half units ahead
+  EXPECT_LT(player->position().z, 3.5f - 0.4f);
+  EXPECT_GT(player->position().z, 2.5f);
+  EXPECT_NEAR(walker->velocity().z, 0.0f, 0.1f);
+  EXPECT_TRUE(walker->grounded());
 }
 
 class CountingRifle : public kit::KitWeapon {

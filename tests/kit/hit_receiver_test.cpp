@@ -2,13 +2,22 @@
 
 #include <algorithm>
 
-#include "kit/hit_sound.h"
+#include "engine/audio/audio_system.h"
 #include "support/world_fixture.h"
 
 namespace {
 
 using engine::Ref;
 using engine::Vec3;
+
+// A hit as the bullet's ray path reports it; the receiver only reads the point and the normal.
+engine::RaycastHit hitAt(Vec3 point, Vec3 normal) {
+  engine::RaycastHit h;
+  h.point = point;
+  h.normal = normal;
+  h.distance = point.length();
+  return h;
+}
 
 class BulletStub : public engine::Behaviour {
  public:
@@ -22,7 +31,7 @@ class ZoneStub : public kit::HitReceiver {
   ZoneStub() = default;
   ZoneStub(const ZoneStub&) = default;
   std::vector<std::pair<int, int>> damageCalls;  // (damage, suffix)
-  void OnHit(const kit::RayHit& hit, engine::Behaviour& bullet) override {
+  void OnHit(const engine::RaycastHit& hit, engine::Behaviour& bullet) override {
     damageCalls.emplace_back(static_cast<BulletStub&>(bullet).Damage, suffix);
     kit::HitReceiver::OnHit(hit, bullet);
   }
@@ -38,7 +47,7 @@ class HitReceiverTest : public testing_support::WorldFixture {
     target->setPosition({0, 1, 10});
     bullet = w().createObject("Bullet")->addComponent<BulletStub>();
   }
-  std::vector<kit::PlayedSound>& played() { return kit::PlayedSounds::of(w()).sounds; }
+  const std::vector<engine::AudioPlay>& played() { return engine::AudioSystem::of(w()).plays(); }
   int countNamed(const std::string& name) {
     return static_cast<int>(std::count_if(w().objects().begin(), w().objects().end(), [&](const auto& o) {
       return o->name() == name && !o->destroyed();
@@ -55,7 +64,7 @@ TEST_F(HitReceiverTest, RayHitPlaysOneOfItsSoundsAtThePointAndShowsEffectsThere)
   r->decals.push_back(hole);
   frames(1);
 
-  const kit::RayHit hit{{0.2f, 1.5f, 9.5f}, {0, 0, -1}, 9.5f, target};
+  const engine::RaycastHit hit = hitAt({0.2f, 1.5f, 9.5f}, {0, 0, -1});
   r->OnHit(hit, *bullet);
 
   ASSERT_EQ(played().size(), 1u);
@@ -82,7 +91,7 @@ TEST_F(HitReceiverTest, EverySoundOfTheSetGetsPickedButOnlyOneAtATime) {
   auto r = target->addComponent<kit::HitReceiver>();
   r->hitSounds = {"a", "b", "c"};
   frames(1);
-  for (int i = 0; i < 60; ++i) r->OnHit(kit::RayHit{{0, 0, float(i)}, {0, 1, 0}, 1.0f, target}, *bullet);
+  for (int i = 0; i < 60; ++i) r->OnHit(hitAt({0, 0, float(i)}, {0, 1, 0}), *bullet);
   ASSERT_EQ(played().size(), 60u);
   for (const char* clip : {"a", "b", "c"})
     EXPECT_TRUE(std::any_of(played().begin(), played().end(), [&](const auto& s) { return s.clip == clip; })) << clip;
@@ -109,7 +118,7 @@ TEST_F(HitReceiverTest, WithoutSoundsOrEffectsAHitIsSilentAndLeavesNothing) {
   frames(1);
   const auto before = w().objects().size();
   EXPECT_EQ(r->playHitSound({0, 0, 0}), "");
-  r->OnHit(kit::RayHit{{0, 0, 0}, {0, 1, 0}, 1.0f, target}, *bullet);
+  r->OnHit(hitAt({0, 0, 0}, {0, 1, 0}), *bullet);
   EXPECT_TRUE(played().empty());
   EXPECT_EQ(w().objects().size(), before);
 }
@@ -126,7 +135,7 @@ TEST_F(HitReceiverTest, ADerivedZoneHandsOnItsSuffixAndKeepsItInCopies) {
   frames(1);
 
   kit::HitReceiver& asReceiver = *zone;
-  asReceiver.OnHit(kit::RayHit{{0, 0, 5}, {0, 0, -1}, 5.0f, copy}, *bullet);
+  asReceiver.OnHit(hitAt({0, 0, 5}, {0, 0, -1}), *bullet);
   EXPECT_EQ(zone->damageCalls, (std::vector<std::pair<int, int>>{{10, 7}}));
   EXPECT_EQ(played().size(), 1u);
   EXPECT_EQ(countNamed("Spark(Copy)"), 1);
