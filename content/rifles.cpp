@@ -1,0 +1,382 @@
+#include "content/rifles.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/state_report.h"
+#include "engine/ui/ui_builders.h"
+#include "game/core/game_play.h"
+#include "kit/first_person_controller.h"
+#include "kit/weapon_handler.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::PrimitiveKind;
+using engine::Ref;
+using engine::Vec3;
+
+// Built-in table, used where the data file is missing or short. Matches assets/data/rifles.json.
+std::vector<RifleSpec> builtInRifles() {
+  std::vector<RifleSpec> r(kRifleCount);
+  const char* names[kRifleCount] = {"Ranger", "Marksman", "Falcon", "Warden", "Longbow"};
+  for (int i = 0; i < kRifleCount; ++i) r[static_cast<std::size_t>(i)].name = names[i];
+  return r;
+}
+
+void readSpec(const nlohmann::json& j, RifleSpec& s) {
+  auto get = [&j](const char* key, auto& field) {
+    if (auto it = j.find(key); it != j.end()) {
+      try {
+        it->get_to(field);
+      } catch (const nlohmann::json::exception&) {
+        // A value of the wrong kind keeps the default.
+      }
+    }
+  };
+  get("name", s.name);
+  if (auto it = j.find("colour"); it != j.end() && it->is_array() && it->size() >= 3) {
+    try {
+      s.colour = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), 1.0f};
+    } catch (const nlohmann::json::exception&) {
+    }
+  }
+  get("fireRate", s.fireRate);
+  get("kickPower", s.kickPower);
+  get("cooldownTime", s.cooldownTime);
+  get("boltTime", s.boltTime);
+  get("boltSeconds", s.boltSeconds);
+  get("reloadSeconds", s.reloadSeconds);
+  std::vector<float> zoom;
+  get("zoomFov", zoom);
+  zoom.erase(std::remove_if(zoom.begin(), zoom.end(), [](float f) { return !(f > 0.0f && f < 180.0f); }),
+             zoom.end());
+  if (!zoom.empty()) s.zoomFov = std::move(zoom);
+  get("spread", s.spread);
+  get("bulletNum", s.bulletNum);
+  get("semiAuto", s.semiAuto);
+  get("infinityAmmo", s.infinityAmmo);
+  get("clip", s.clip);
+  get("clipSize", s.clipSize);
+  get("ammoPack", s.ammoPack);
+  get("ammoPackMax", s.ammoPackMax);
+  get("mouseSensitive", s.mouseSensitive);
+  get("bulletLifetime", s.bulletLifetime);
+
+  s.fireRate = std::max(0.0f, s.fireRate);
+  s.cooldownTime = std::max(0.0f, s.cooldownTime);
+  s.boltTime = std::clamp(s.boltTime, 0.0f, 0.9f);
+  s.boltSeconds = std::max(0.1f, s.boltSeconds);
+  s.reloadSeconds = std::max(0.1f, s.reloadSeconds);
+  s.spread = std::clamp(s.spread, 0, 1000);
+  s.bulletNum = std::clamp(s.bulletNum, 1, 20);
+  s.clipSize = std::max(1, s.clipSize);
+  s.clip = std::clamp(s.clip, 0, s.clipSize);
+  s.ammoPack = std::max(0, s.ammoPack);
+  s.ammoPackMax = std::max(0, s.ammoPackMax);
+  s.mouseSensitive = std::max(0.0f, s.mouseSensitive);
+  s.bulletLifetime = std::max(0.1f, s.bulletLifetime);
+}
+
+// Shot, bolt and reload as the rifle's animator plays them. The rifle's code reads the "Bolt" and
+// "Reload" states' normalised time, so their lengths are the action's timing.
+engine::AnimatorControllerPtr makeController(const RifleSpec& s) {
+  using engine::AnimatorParameterType;
+  using engine::AnimatorTransition;
+  using engine::ConditionMode;
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->name = s.name + " action";
+  c->addParameter("Shoot", AnimatorParameterType::Trigger)
+      .addParameter("Bolt", AnimatorParameterType::Trigger)
+      .addParameter("Reload", AnimatorParameterType::Trigger)
+      .addState("Idle", 2.0f, true)
+      .addState("Shoot", 0.25f)
+      .addState("Bolt", s.boltSeconds)
+      .addState("Reload", s.reloadSeconds);
+  c->defaultState = "Idle";
+  auto on = [](std::string from, std::string to, std::string trigger) {
+    AnimatorTransition t;
+    t.from = std::move(from);
+    t.to = std::move(to);
+    t.conditions.push_back({std::move(trigger), ConditionMode::If, 0.0f});
+    return t;
+  };
+  auto back = [](std::string from) {
+    AnimatorTransition t;
+    t.from = std::move(from);
+    t.to = "Idle";
+    t.hasExitTime = true;
+    t.exitTime = 1.0f;
+    return t;
+  };
+  AnimatorTransition shot = on("", "Shoot", "Shoot");
+  shot.canTransitionToSelf = true;
+  c->addTransition(shot);
+  for (const char* from : {"Idle", "Shoot"}) {
+    c->addTransition(on(from, "Bolt", "Bolt"));
+    c->addTransition(on(from, "Reload", "Reload"));
+  }
+  c->addTransition(back("Shoot")).addTransition(back("Bolt")).addTransition(back("Reload"));
+  return c;
+}
+
+Ref<GameObject> part(engine::World& w, const char* name, const Ref<GameObject>& parent, PrimitiveKind kind,
+                     Color colour, Vec3 position, Vec3 scale, Vec3 euler = {}) {
+  auto o = w.createTemplate(name, parent);
+  o->setLocalPosition(position);
+  o->setLocalScale(scale);
+  o->setLocalEulerAngles(euler);
+  o->addComponent<engine::MeshRenderer>(kind, colour);
+  return o;
+}
+
+Ref<GameObject> makeBullet(engine::World& w, const RifleSpec& s) {
+  auto b = w.createTemplate("Bullet");
+  b->setLocalScale({0.04f, 0.04f, 0.04f});
+  b->addComponent<engine::MeshRenderer>(PrimitiveKind::Sphere, Color{0.85f, 0.7f, 0.3f, 1.0f});
+  return b;
+}
+
+Ref<GameObject> makeShell(engine::World& w) {
+  auto shell = w.createTemplate("Shell");
+  shell->setLocalScale({0.012f, 0.03f, 0.012f});
+  shell->addComponent<engine::MeshRenderer>(PrimitiveKind::Cylinder, Color{0.8f, 0.62f, 0.25f, 1.0f});
+  shell->addComponent<engine::BoxCollider>()->setSize({1.0f, 2.0f, 1.0f});
+  auto body = shell->addComponent<engine::Rigidbody>();
+  body->setMass(0.01f);
+  return shell;
+}
+
+Ref<GameObject> makeFlash(engine::World& w) {
+  auto flash = w.createTemplate("MuzzleFlash");
+  flash->setLocalScale({0.08f, 0.08f, 0.14f});
+  flash->addComponent<engine::MeshRenderer>(PrimitiveKind::Sphere, Color{1.0f, 0.8f, 0.35f, 1.0f});
+  return flash;
+}
+
+Ref<GameObject> makeRifle(engine::World& w, int index, const RifleSpec& s, const Ref<GameObject>& bullet,
+                          const Ref<GameObject>& shell, const Ref<GameObject>& flash) {
+  auto rifle = w.createTemplate(s.name);
+  const Color metal{0.15f, 0.15f, 0.16f, 1.0f};
+  part(w, "Stock", rifle, PrimitiveKind::Box, s.colour, {0, -0.02f, -0.35f}, {0.05f, 0.09f, 0.3f});
+  part(w, "Body", rifle, PrimitiveKind::Box, s.colour, {0, 0, 0}, {0.06f, 0.07f, 0.45f});
+  part(w, "Barrel", rifle, PrimitiveKind::Cylinder, metal, {0, 0.01f, 0.5f}, {0.025f, 0.3f, 0.025f},
+       {90, 0, 0});
+  part(w, "Bolt", rifle, PrimitiveKind::Cylinder, metal, {0.045f, 0.02f, -0.05f}, {0.015f, 0.03f, 0.015f},
+       {0, 0, 90});
+  auto muzzle = w.createTemplate("Muzzle", rifle);
+  muzzle->setLocalPosition({0, 0.01f, 0.82f});
+  auto spawn = w.createTemplate("ShellSpawn", rifle);
+  spawn->setLocalPosition({0.04f, 0.03f, -0.02f});
+
+  auto gun = rifle->addComponent<AnimatedGun>();
+  // Longer, fatter tubes for each zoom upgrade.
+  for (int k = 0; k < kScopeModels; ++k) {
+    const float len = 0.11f + 0.025f * static_cast<float>(k);
+    const float thick = 0.028f + 0.004f * static_cast<float>(k);
+    auto scope = part(w, ("Scope" + std::to_string(k)).c_str(), rifle, PrimitiveKind::Cylinder, metal,
+                      {0, 0.075f, 0.02f}, {thick, len, thick}, {90, 0, 0});
+    gun->scopes.push_back(scope);
+  }
+
+  gun->rifleIndex = index;
+  gun->Bullets = bullet;
+  gun->LifeTimeBullet = s.bulletLifetime;
+  gun->Shell = shell;
+  gun->ShellSpawn = spawn;
+  gun->MuzzlePoint = muzzle;
+  gun->MuzzleFX = flash;
+  gun->FireRate = s.fireRate;
+  gun->KickPower = s.kickPower;
+  gun->ZoomFOVLists = s.zoomFov;
+  gun->CooldownTime = s.cooldownTime;
+  gun->BoltTime = s.boltTime;
+  gun->CrosshairImg = {"crosshair", {64, 64}};
+  gun->AimingCrosshair = {"crosshair_aim", {64, 64}};
+  gun->CrosshairZoom = {"scope", {1024, 1024}};
+  gun->SoundGunFire = "rifle_shot";
+  gun->SoundBoltStart = "bolt_open";
+  gun->SoundBoltEnd = "bolt_close";
+  gun->SoundReloadStart = "reload_start";
+  gun->SoundReloadEnd = "reload_end";
+  gun->MouseSensitive = s.mouseSensitive;
+  gun->SemiAuto = s.semiAuto;
+  gun->InfinityAmmo = s.infinityAmmo;
+  gun->BulletNum = s.bulletNum;
+  gun->Spread = s.spread;
+  gun->Clip = s.clip;
+  gun->ClipSize = s.clipSize;
+  gun->AmmoPack = s.ammoPack;
+  gun->AmmoPackMax = s.ammoPackMax;
+
+  rifle->addComponent<engine::AudioSource>();
+  rifle->addComponent<engine::Animator>(makeController(s));
+  return rifle;
+}
+
+// Keeps one world's rifle and bullet templates alive for as long as that world; it sits on an
+// object that survives scene loads, so the templates go with the world and never outlive it.
+class RifleTemplateStore : public engine::Behaviour {
+ public:
+  engine::RefList<GameObject> rifles;
+  engine::RefList<GameObject> bullets;
+};
+
+Ref<RifleTemplateStore> store(engine::World& world) {
+  if (auto s = world.findObjectOfType<RifleTemplateStore>(true)) return s;
+  auto holder = world.createObject("RifleTemplates");
+  world.dontDestroyOnLoad(*holder);
+  auto s = holder->addComponent<RifleTemplateStore>();
+
+  std::string error;
+  auto specs = loadRifleSpecs(world.paths().streamingAssets / "data" / "rifles.json", &error);
+  if (!error.empty()) world.log().warning(error);
+  auto shell = makeShell(world);
+  auto flash = makeFlash(world);
+  for (int i = 0; i < kRifleCount; ++i) {
+    const auto& spec = specs[static_cast<std::size_t>(i)];
+    auto bullet = makeBullet(world, spec);
+    s->bullets.push_back(bullet);
+    s->rifles.push_back(makeRifle(world, i, spec, bullet, shell, flash));
+  }
+  return s;
+}
+
+template <class T>
+std::vector<Ref<T>> toVector(const engine::RefList<T>& list) {
+  std::vector<Ref<T>> out;
+  list.forEach([&](const Ref<T>& r) { out.push_back(r); });
+  return out;
+}
+
+}  // namespace
+
+std::vector<RifleSpec> loadRifleSpecs(const std::filesystem::path& file, std::string* error) {
+  auto specs = builtInRifles();
+  auto fail = [&](const std::string& why) {
+    if (error) *error = file.string() + ": " + why + "; using the built-in rifles where it gives none";
+  };
+  std::ifstream in(file);
+  if (!in) {
+    fail("cannot be read");
+    return specs;
+  }
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    fail("is not a JSON object");
+    return specs;
+  }
+  auto list = doc.find("rifles");
+  if (list == doc.end() || !list->is_array()) {
+    fail("has no \"rifles\" array");
+    return specs;
+  }
+  const std::size_t n = std::min<std::size_t>(list->size(), kRifleCount);
+  for (std::size_t i = 0; i < n; ++i)
+    if ((*list)[i].is_object()) readSpec((*list)[i], specs[i]);
+  if (n < static_cast<std::size_t>(kRifleCount)) fail("lists " + std::to_string(n) + " of 5 rifles");
+  return specs;
+}
+
+std::vector<Ref<GameObject>> rifleTemplates(engine::World& world) { return toVector(store(world)->rifles); }
+
+std::vector<Ref<GameObject>> bulletTemplates(engine::World& world) { return toVector(store(world)->bullets); }
+
+PlayerRig buildPlayerRig(engine::World& world, const Ref<GameObject>& hudCanvas) {
+  PlayerRig rig;
+  rig.root = world.createObject("Player");
+  rig.root->setTag("Player");
+
+  auto eye = world.createObject("FPSCamera", rig.root);
+  eye->setTag("MainCamera");
+  eye->setLocalPosition({0.0f, 1.6f, 0.0f});
+  rig.camera = eye->addComponent<engine::Camera>();
+  rig.camera->fieldOfView = 60.0f;
+  rig.camera->farClip = 3000.0f;
+  eye->addComponent<engine::AudioSource>();
+
+  rig.weaponHolder = world.createObject("WeaponHolder", eye);
+  rig.weaponHolder->setLocalPosition({0.22f, -0.2f, 0.45f});
+
+  rig.root->addComponent<kit::FirstPersonController>();
+  auto handler = rig.root->addComponent<kit::WeaponHandler>();
+  handler->camera = rig.camera;
+
+  Ref<GameObject> canvas = hudCanvas;
+  if (!canvas) canvas = engine::ui::createCanvas(world, "PlayerCanvas", 1)->gameObject();
+
+  // The scope overlay first, so that the HUD controls draw over it.
+  auto overlay = engine::ui::createImage(world, "ScopeOverlay", canvas, {0, 0, 1280, 720}, "scope");
+  overlay->raycastTarget = false;
+  overlay->getComponent<engine::UiRect>()->stretch();
+  rig.scopeOverlay = overlay->gameObject();
+  rig.scopeOverlay->setActive(false);
+
+  auto pain = engine::ui::createImage(world, "PainImage", canvas, {0, 0, 1280, 720}, "", {0.7f, 0.0f, 0.0f, 0.0f});
+  pain->raycastTarget = false;
+  pain->getComponent<engine::UiRect>()->stretch();
+  rig.painImage = pain->gameObject();
+
+  // Vertical, on the right edge; whole steps are not enforced, the rifle truncates the value.
+  rig.zoomSlider = engine::ui::createSlider(world, "ZoomSlider", canvas, {1180, 180, 40, 360}, 0.0f, 4.0f, false);
+  rig.zoomSlider->direction = engine::SliderDirection::BottomToTop;
+
+  auto scopeButton = engine::ui::createButton(world, "ScopeButton", canvas, {1090, 560, 90, 90}, "Scope");
+  rig.scopeButton = scopeButton->gameObject();
+
+  rig.ammoText = engine::ui::createText(world, "AmmoText", canvas, {1090, 660, 160, 40}, "", 28);
+
+  rig.input = rig.root->addComponent<FPSInputController>();
+  rig.input->slid = rig.zoomSlider;
+  rig.input->zoomimage = rig.scopeOverlay;
+  rig.input->painImage = rig.painImage;
+  rig.input->ammoText = rig.ammoText;
+
+  auto input = rig.input;
+  rig.zoomSlider->onValueChanged.listen(input.shared(), [input](float) { input->valuchna(); });
+  scopeButton->onClick.listen(input.shared(), [input] { input->ToggleZoomBtn(); });
+
+  registerRifleReport();
+  return rig;
+}
+
+Ref<AnimatedGun> addRifle(engine::World& world, const PlayerRig& rig, int index) {
+  auto templates = rifleTemplates(world);
+  index = ((index % kRifleCount) + kRifleCount) % kRifleCount;
+  const auto& t = templates[static_cast<std::size_t>(index)];
+  auto copy = world.instantiate(t, rig.weaponHolder->transformPoint(t->localPosition()),
+                                rig.weaponHolder->rotation() * t->localRotation(), rig.weaponHolder);
+  return copy->getComponent<AnimatedGun>();
+}
+
+void registerRifleReport() {
+  engine::StateReport::add("rifle", [](engine::World& world, nlohmann::json& state) {
+    auto gun = world.findObjectOfType<AnimatedGun>();
+    if (!gun) return;
+    nlohmann::json r;
+    r["name"] = gun->go().name();
+    r["AmmoIn"] = gun->AmmoIn;
+    r["Clip"] = gun->Clip;
+    r["AmmoPack"] = gun->AmmoPack;
+    r["gunState"] = gun->gunState;
+    r["IndexZoom"] = gun->IndexZoom;
+    r["Zooming"] = gun->Zooming;
+    r["fieldOfView"] = gun->NormalCamera ? gun->NormalCamera->fieldOfView : 0.0f;
+    r["bulletsFired"] = gun->shotsFired;
+    r["bulletsAlive"] = gun->liveBullets();
+    auto game = GamePlay::instance;
+    r["ammoEndedShown"] = game && game->AmmoEnded && game->AmmoEnded->activeInHierarchy();
+    state["rifle"] = std::move(r);
+  });
+}
+
+}  // namespace content
