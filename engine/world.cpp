@@ -471,7 +471,7 @@ void World::frame(float realSeconds) {
         Behaviour* b = fixedList_[i];
         if (b->canRun_) b->fixedUpdate();
       }
-      for (auto& s : systems_) s->simulate(time_.fixedDeltaTime);
+      for (std::size_t k = 0; k < systems_.size(); ++k) systems_[k]->simulate(time_.fixedDeltaTime);
       time_.inFixedStep = false;
     }
   }
@@ -487,7 +487,8 @@ void World::frame(float realSeconds) {
   }
   runInvokes();
   runRoutines();
-  for (auto& s : systems_) s->frameUpdate(time_.deltaTime);
+  // By index: a system may be added while systems run (it joins this loop at its end).
+  for (std::size_t k = 0; k < systems_.size(); ++k) systems_[k]->frameUpdate(time_.deltaTime);
   {
     const std::size_t n = lateList_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -560,7 +561,7 @@ void World::processDestruction() {
           cancelInvoke(*b, nullptr);
         }
       for (auto it = tree.rbegin(); it != tree.rend(); ++it)
-        for (auto& s : systems_) s->objectRemoved(**it);
+        for (std::size_t k = 0; k < systems_.size(); ++k) systems_[k]->objectRemoved(**it);
       if (auto p = r->parent_.lock()) std::erase(p->children_, r);
       for (auto& o : tree) {
         for (auto& b : o->behaviours_) b->refs_.releaseAll();
