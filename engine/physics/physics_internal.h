@@ -1,0 +1,102 @@
+#pragma once
+// Bullet-side helpers shared by the physics sources. Not for game code.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+inline Vec3 absScale(Vec3 s) { return {std::abs(s.x), std::abs(s.y), std::abs(s.z)}; }
+
+// What a Bullet object's user pointer points at.
+enum : int { kOwnerNone = 0, kOwnerCollider = 1, kOwnerBody = 2 };
+
+// Broadphase groups. Triggers take part in no broadphase pair (their overlaps are found by the
+// trigger pass); static volumes pair only with moving ones.
+inline constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
+inline constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
+inline constexpr int kGroupCharacter = btBroadphaseProxy::KinematicFilter;
+inline constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
+
+struct Pose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale = Vec3::one();
+};
+// World pose in one walk up the parents (the per-call accessors walk them once each).
+Pose worldPose(const GameObject& o);
+
+inline bool samePose(const Pose& p, Vec3 position, Quat rotation) {
+  return p.position == position && p.rotation == rotation;
+}
+
+
+struct TriggerPair {
+  Collider* a;  // lower id
+  Collider* b;
+  std::uint32_t idA;
+  std::uint32_t idB;
+  bool seen;
+};
+
+struct TriggerEvent {
+  Ref<Collider> a;
+  Ref<Collider> b;
+  bool enter;
+};
+
+struct PhysicsWorld::Impl {
+  explicit Impl(World& w);
+  ~Impl();
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<Collider*> colliders;  // every registered volume
+  std::vector<Collider*> triggers;   // the registered triggers, also in `colliders`
+  std::vector<Rigidbody*> bodies;
+  std::uint32_t nextId = 0;
+
+  std::unordered_map<std::uint64_t, TriggerPair> pairs;
+  std::vector<TriggerEvent> events;           // reused every step
+  std::vector<const btCollisionObject*> candidates;
+  std::vector<std::shared_ptr<Behaviour>> receivers;
+
+  // Scratch for queries that test one shape against the world.
+  btSphereShape querySphere{0.5f};
+  btCollisionObject queryObject;
+
+  // The collider behind a Bullet hit; `childIndex` is the compound child for body objects.
+  static Collider* colliderOf(const btCollisionObject* o, int childIndex);
+  static Rigidbody* nearestBody(const Collider& c);
+
+  void attachCollider(Collider& c);
+  void detachCollider(Collider& c);
+  void placeStandalone(Collider& c, const Pose& pose);
+  void rebuildCompound(Rigidbody& b);
+  void configureBody(Rigidbody& b);
+  void pushPoses();
+  void pullPoses();
+  void findTriggerPairs();
+  void dispatchTriggerEvents();
+  void endPairsOf(const Collider& c);
+};
+
+}  // namespace engine

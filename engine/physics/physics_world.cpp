@@ -1,0 +1,740 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+Pose worldPose(const GameObject& o) {
+  Ref<GameObject> parent = o.parent();
+  if (!parent.assigned()) return {o.localPosition(), o.localRotation(), o.localScale()};
+  Pose p = worldPose(*parent);
+  return {p.position + p.rotation * scale(p.scale, o.localPosition()), (p.rotation * o.localRotation()).normalized(),
+          scale(p.scale, o.localScale())};
+}
+
+Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) {
+  switch (o->getUserIndex()) {
+    case kOwnerCollider:
+      return static_cast<Collider*>(o->getUserPointer());
+    case kOwnerBody: {
+      auto* b = static_cast<Rigidbody*>(o->getUserPointer());
+      if (childIndex < 0 || childIndex >= static_cast<int>(b->compoundMembers_.size())) return nullptr;
+      return b->compoundMembers_[static_cast<std::size_t>(childIndex)];
+    }
+    default:
+      return nullptr;
+  }
+}
+
+namespace {
+
+// Where a collider's shape sits in the world for an object at `p`.
+btTransform shapeTransform(const Collider& c, const Pose& p) {
+  Vec3 local = scale(p.scale, c.shapeOrigin() + c.center());
+  // Character capsules stand upright whatever their object's rotation.
+  return toBt(p.position + p.rotation * local, c.isBodyLike() ? Quat::identity() : p.rotation);
+}
+
+std::shared_ptr<Collider> sharedOf(Collider& c) {
+  return std::static_pointer_cast<Collider>(c.shared_from_this());
+}
+
+struct QueryFilter {
+  LayerMask mask;
+  bool hitTriggers;
+
+  bool accepts(const Collider& c) const { return (layerBit(c.layer()) & mask) != 0 && (hitTriggers || !c.isTrigger()); }
+  // Broadphase test: body objects pass, their members are tested hit by hit.
+  bool acceptsObject(const btCollisionObject* o) const {
+    if (o->getUserIndex() == kOwnerCollider) return accepts(*static_cast<const Collider*>(o->getUserPointer()));
+    return o->getUserIndex() == kOwnerBody;
+  }
+};
+
+struct ClosestRay final : btCollisionWorld::RayResultCallback {
+  explicit ClosestRay(QueryFilter f) : filter(f) {}
+  QueryFilter filter;
+  Collider* collider = nullptr;
+  btVector3 normal{0, 0, 0};
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.acceptsObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = PhysicsWorld::Impl::colliderOf(r.m_collisionObject, child);
+    if (!c || !filter.accepts(*c)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct RawHit {
+  Collider* collider;
+  float fraction;
+  btVector3 normal;
+};
+
+// Every volume on the ray once, with its nearest hit (a mesh reports each face it crosses, a
+// compound each child).
+struct AllRay final : btCollisionWorld::RayResultCallback {
+  AllRay(QueryFilter f, std::vector<RawHit>& out) : filter(f), hits(out) {}
+  QueryFilter filter;
+  std::vector<RawHit>& hits;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.acceptsObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = PhysicsWorld::Impl::colliderOf(r.m_collisionObject, child);
+    if (!c || !filter.accepts(*c)) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    m_collisionObject = r.m_collisionObject;
+    for (auto& h : hits)
+      if (h.collider == c) {
+        if (r.m_hitFraction < h.fraction) h = {c, r.m_hitFraction, n};
+        return m_closestHitFraction;
+      }
+    hits.push_back({c, r.m_hitFraction, n});
+    return m_closestHitFraction;  // stays 1: nothing along the ray is cut off
+  }
+};
+
+struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
+  explicit ClosestSweep(QueryFilter f) : filter(f) {}
+  QueryFilter filter;
+  Collider* collider = nullptr;
+  btVector3 normal{0, 0, 0};
+  btVector3 point{0, 0, 0};
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.acceptsObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction <= 0 || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = PhysicsWorld::Impl::colliderOf(r.m_hitCollisionObject, child);
+    if (!c || !filter.accepts(*c)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    collider = c;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    point = r.m_hitPointLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct CollectObjects final : btBroadphaseAabbCallback {
+  explicit CollectObjects(std::vector<const btCollisionObject*>& out) : objects(out) {}
+  std::vector<const btCollisionObject*>& objects;
+  bool process(const btBroadphaseProxy* proxy) override {
+    objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+// Child indices (-1 for a plain object) of `other` that touch or penetrate the tested object.
+struct TouchingParts final : btCollisionWorld::ContactResultCallback {
+  TouchingParts(const btCollisionObject* o, int* buffer, int capacity) : other(o), parts(buffer), cap(capacity) {}
+  const btCollisionObject* other;
+  int* parts;
+  int cap;
+  int count = 0;
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0) return 0;
+    int part = w0->getCollisionObject() == other ? index0 : index1;
+    for (int i = 0; i < count; ++i)
+      if (parts[i] == part) return 0;
+    if (count < cap) parts[count++] = part;
+    return 0;
+  }
+};
+
+constexpr int kMaxParts = 64;
+
+RaycastHit makeHit(Collider* c, Vec3 origin, Vec3 dir, float distance, const btVector3& normal) {
+  RaycastHit h;
+  h.distance = distance;
+  h.point = origin + dir * distance;
+  h.normal = fromBt(normal.fuzzyZero() ? btVector3(0, 0, 0) : normal.normalized());
+  h.collider = Ref<Collider>(sharedOf(*c));
+  return h;
+}
+
+// Ray set-up shared by the casts: unit direction and clamped length; false for a degenerate ray.
+bool prepareRay(Vec3 direction, float& maxDistance, Vec3& unit) {
+  unit = direction.normalized();
+  if (unit.sqrLength() == 0.0f || !(maxDistance > 0.0f)) return false;
+  maxDistance = std::min(maxDistance, kMaxQueryDistance);
+  return true;
+}
+
+}  // namespace
+
+Ref<Rigidbody> RaycastHit::rigidbody() const {
+  return collider.assigned() ? collider->attachedRigidbody() : Ref<Rigidbody>();
+}
+
+// Impl --------------------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(World& w) : world(w) {
+  dynamics.setGravity(btVector3(0, -9.81f, 0));
+  // Static volumes keep their boxes until they are moved; only moving objects are refreshed.
+  dynamics.setForceUpdateAllAabbs(false);
+  queryObject.setCollisionShape(&querySphere);
+  pairs.reserve(64);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Components outlive the physics only when the world goes down with them still enabled; they
+  // then just forget their Bullet state.
+  for (Collider* c : colliders) {
+    if (c->object_) dynamics.removeCollisionObject(c->object_.get());
+    c->physics_ = nullptr;
+    c->body_ = nullptr;
+    c->compoundIndex_ = -1;
+  }
+  for (Rigidbody* b : bodies) {
+    if (b->body_) dynamics.removeRigidBody(b->body_.get());
+    b->physics_ = nullptr;
+    b->compoundMembers_.clear();
+    b->riders_.clear();
+  }
+}
+
+void PhysicsWorld::Impl::placeStandalone(Collider& c, const Pose& pose) {
+  if (!c.object_) return;
+  btTransform t = shapeTransform(c, pose);
+  c.object_->setWorldTransform(t);
+  c.object_->setInterpolationWorldTransform(t);
+  if (c.object_->getBroadphaseHandle()) dynamics.updateSingleAabb(c.object_.get());
+}
+
+Rigidbody* PhysicsWorld::Impl::nearestBody(const Collider& c) {
+  for (Ref<GameObject> o = c.gameObject(); o.assigned(); o = o->parent()) {
+    for (const auto& b : o->behaviours()) {
+      auto* rb = dynamic_cast<Rigidbody*>(b.get());
+      if (rb && rb->physics_ && !rb->destroyed()) return rb;
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::attachCollider(Collider& c) {
+  Pose pose = worldPose(*c.host_);
+  c.syncedPosition_ = pose.position;
+  c.syncedRotation_ = pose.rotation;
+  c.syncedScale_ = absScale(pose.scale);
+  c.shape_ = c.makeShape(c.syncedScale_);
+  c.body_ = nearestBody(c);
+  if (c.body_ && c.shape_ && !c.isTrigger() && !c.isConcave() && !c.isBodyLike()) {
+    c.compoundIndex_ = static_cast<int>(c.body_->compoundMembers_.size());
+    c.body_->compoundMembers_.push_back(&c);
+    return;  // the caller rebuilds the body's compound
+  }
+  if (c.body_) c.body_->riders_.push_back(&c);
+  if (!c.shape_) return;
+  c.object_ = std::make_unique<btCollisionObject>();
+  c.object_->setCollisionShape(c.shape_.get());
+  c.object_->setUserPointer(&c);
+  c.object_->setUserIndex(kOwnerCollider);
+  int group = kGroupStatic;
+  int mask = btBroadphaseProxy::AllFilter ^ (kGroupStatic | kGroupCharacter);
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (c.isTrigger()) {
+    flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    group = kGroupTrigger;
+    mask = 0;
+  } else if (c.isBodyLike()) {
+    flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+    group = kGroupCharacter;
+    mask = kGroupDynamic;
+  }
+  c.object_->setCollisionFlags(flags);
+  placeStandalone(c, pose);
+  dynamics.addCollisionObject(c.object_.get(), group, mask);
+  if (c.isBodyLike()) c.object_->setActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::Impl::detachCollider(Collider& c) {
+  if (c.object_) {
+    dynamics.removeCollisionObject(c.object_.get());
+    c.object_.reset();
+  }
+  if (Rigidbody* b = c.body_) {
+    if (c.compoundIndex_ >= 0) {
+      auto& m = b->compoundMembers_;
+      m.erase(m.begin() + c.compoundIndex_);
+      for (std::size_t i = 0; i < m.size(); ++i) m[i]->compoundIndex_ = static_cast<int>(i);
+      rebuildCompound(*b);  // before the shape goes: the old compound points at it
+    } else {
+      std::erase(b->riders_, &c);
+    }
+  }
+  c.body_ = nullptr;
+  c.compoundIndex_ = -1;
+  c.shape_.reset();
+}
+
+void PhysicsWorld::Impl::configureBody(Rigidbody& b) {
+  btRigidBody& r = *b.body_;
+  int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  const bool hasShape = !b.compoundMembers_.empty();
+  if (b.isKinematic_) {
+    r.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    r.setMassProps(0, btVector3(0, 0, 0));
+    r.setLinearVelocity(btVector3(0, 0, 0));
+    r.setAngularVelocity(btVector3(0, 0, 0));
+    r.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    r.setCollisionFlags(flags);
+    btVector3 inertia(1, 1, 1);
+    if (hasShape) b.compound_->calculateLocalInertia(b.mass_, inertia);
+    r.setMassProps(b.mass_, inertia);
+    r.forceActivationState(ACTIVE_TAG);
+    r.activate(true);
+  }
+  r.updateInertiaTensor();
+  if (b.useGravity_) {
+    r.setFlags(r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    r.setGravity(dynamics.getGravity());
+  } else {
+    r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    r.setGravity(btVector3(0, 0, 0));
+  }
+  auto on = [&](RigidbodyConstraints f) { return any(b.constraints_ & f) ? 0.0f : 1.0f; };
+  r.setLinearFactor(btVector3(on(RigidbodyConstraints::FreezePositionX), on(RigidbodyConstraints::FreezePositionY),
+                              on(RigidbodyConstraints::FreezePositionZ)));
+  r.setAngularFactor(btVector3(on(RigidbodyConstraints::FreezeRotationX), on(RigidbodyConstraints::FreezeRotationY),
+                               on(RigidbodyConstraints::FreezeRotationZ)));
+  r.setDamping(0, 0);  // drag is applied by the step, per second
+  if (b.collisionDetection_ == CollisionDetection::Continuous && hasShape) {
+    btVector3 mn, mx;
+    b.compound_->getAabb(btTransform::getIdentity(), mn, mx);
+    btVector3 half = (mx - mn) * 0.5f;
+    float inner = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
+    r.setCcdMotionThreshold(inner * 0.5f);
+    r.setCcdSweptSphereRadius(inner * 0.9f);
+  } else {
+    r.setCcdMotionThreshold(0);
+  }
+}
+
+void PhysicsWorld::Impl::rebuildCompound(Rigidbody& b) {
+  btRigidBody& r = *b.body_;
+  const bool inWorld = r.isInWorld();
+  if (inWorld) dynamics.removeRigidBody(&r);
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.compoundMembers_.size()));
+  Pose bodyPose = worldPose(*b.host_);
+  btTransform inverseBody = toBt(bodyPose.position, bodyPose.rotation).inverse();
+  for (Collider* c : b.compoundMembers_) {
+    Pose p = worldPose(*c->host_);
+    compound->addChildShape(inverseBody * shapeTransform(*c, p), c->shape_.get());
+  }
+  r.setCollisionShape(b.compoundMembers_.empty() ? b.emptyShape_.get() : static_cast<btCollisionShape*>(compound.get()));
+  b.compound_ = std::move(compound);
+  configureBody(b);
+  if (inWorld || b.physics_) {
+    int group = b.isKinematic_ ? kGroupStatic : kGroupDynamic;
+    int mask = b.isKinematic_ ? (btBroadphaseProxy::AllFilter ^ (kGroupStatic | kGroupCharacter)) : btBroadphaseProxy::AllFilter;
+    dynamics.addRigidBody(&r, group, mask);
+    if (!b.useGravity_) r.setGravity(btVector3(0, 0, 0));
+  }
+}
+
+void PhysicsWorld::Impl::endPairsOf(const Collider& c) {
+  std::erase_if(pairs, [&](const auto& kv) { return kv.second.a == &c || kv.second.b == &c; });
+}
+
+void PhysicsWorld::Impl::pushPoses() {
+  const float dt = world.time().fixedDeltaTime;
+  for (Rigidbody* b : bodies) {
+    btRigidBody& r = *b->body_;
+    Pose p = worldPose(*b->host_);
+    const bool moved = !samePose(p, b->syncedPosition_, b->syncedRotation_);
+    if (moved || b->pendingMove_ || b->pendingRotate_) {
+      Vec3 pos = b->pendingMove_ ? b->movePosition_ : p.position;
+      Quat rot = b->pendingRotate_ ? b->moveRotation_ : p.rotation;
+      btTransform t = toBt(pos, rot);
+      r.setWorldTransform(t);
+      // A kinematic body keeps its previous pose as the start of this step's sweep, so that it
+      // gets a velocity and pushes; a dynamic body is placed.
+      if (!b->isKinematic_ || moved) r.setInterpolationWorldTransform(t);
+      if (!b->isKinematic_) r.activate(true);
+      if (r.getBroadphaseHandle()) dynamics.updateSingleAabb(&r);
+      b->syncedPosition_ = p.position;
+      b->syncedRotation_ = p.rotation;
+    }
+    if (!b->isKinematic_ && r.isActive()) {
+      if (b->drag_ > 0) r.setLinearVelocity(r.getLinearVelocity() * std::max(0.0f, 1.0f - b->drag_ * dt));
+      if (b->angularDrag_ > 0)
+        r.setAngularVelocity(r.getAngularVelocity() * std::max(0.0f, 1.0f - b->angularDrag_ * dt));
+    }
+  }
+  std::vector<Collider*>* rescaled = nullptr;
+  std::vector<Collider*> rescaledStore;
+  for (Collider* c : colliders) {
+    Pose p = worldPose(*c->host_);
+    if (absScale(p.scale) != c->syncedScale_) {
+      rescaledStore.push_back(c);
+      rescaled = &rescaledStore;
+      continue;
+    }
+    if (samePose(p, c->syncedPosition_, c->syncedRotation_)) continue;
+    c->syncedPosition_ = p.position;
+    c->syncedRotation_ = p.rotation;
+    if (c->object_) {
+      placeStandalone(*c, p);
+    } else if (c->compoundIndex_ >= 0 && c->host_ != c->body_->host_) {
+      Rigidbody& b = *c->body_;
+      Pose bp = worldPose(*b.host_);
+      btTransform rel = toBt(bp.position, bp.rotation).inverse() * shapeTransform(*c, p);
+      b.compound_->updateChildTransform(c->compoundIndex_, rel, true);
+      if (b.body_->getBroadphaseHandle()) dynamics.updateSingleAabb(b.body_.get());
+    }
+  }
+  if (rescaled)
+    for (Collider* c : *rescaled)
+      if (c->physics_) c->physics_->rebuildCollider(*c);
+}
+
+void PhysicsWorld::Impl::pullPoses() {
+  for (Rigidbody* b : bodies) {
+    btRigidBody& r = *b->body_;
+    const bool wasMoved = b->pendingMove_ || b->pendingRotate_;
+    b->pendingMove_ = b->pendingRotate_ = false;
+    if (!(wasMoved || (!b->isKinematic_ && r.isActive()))) continue;
+    const btTransform& t = r.getWorldTransform();
+    GameObject& o = *b->host_;
+    o.setPosition(fromBt(t.getOrigin()));
+    o.setRotation(fromBt(t.getRotation()));
+    Pose p = worldPose(o);
+    b->syncedPosition_ = p.position;
+    b->syncedRotation_ = p.rotation;
+  }
+}
+
+void PhysicsWorld::Impl::findTriggerPairs() {
+  for (auto& kv : pairs) kv.second.seen = false;
+  for (std::size_t ti = 0; ti < triggers.size(); ++ti) {
+    Collider& t = *triggers[ti];
+    if (!t.object_) continue;
+    Pose p = worldPose(*t.host_);
+    if (!samePose(p, t.syncedPosition_, t.syncedRotation_)) {
+      t.syncedPosition_ = p.position;
+      t.syncedRotation_ = p.rotation;
+      placeStandalone(t, p);
+    }
+    btVector3 mn, mx;
+    t.object_->getCollisionShape()->getAabb(t.object_->getWorldTransform(), mn, mx);
+    candidates.clear();
+    CollectObjects collect(candidates);
+    broadphase.aabbTest(mn, mx, collect);
+    for (const btCollisionObject* o : candidates) {
+      if (o == t.object_.get()) continue;
+      const bool isBody = o->getUserIndex() == kOwnerBody;
+      Collider* single = isBody ? nullptr : PhysicsWorld::Impl::colliderOf(o, -1);
+      if (!isBody && !single) continue;
+      if (isBody) {
+        auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+        if (rb == t.body_) continue;
+      } else {
+        // A pair of triggers is tested once, from the lower id.
+        if (single->isTrigger() && single->id_ < t.id_) continue;
+        if (single->host_ == t.host_ || (t.body_ && single->body_ == t.body_)) continue;
+        const bool anyBody = t.body_ || t.isBodyLike() || single->body_ || single->isBodyLike();
+        if (!anyBody) continue;
+      }
+      int parts[kMaxParts];
+      TouchingParts touching(o, parts, kMaxParts);
+      dynamics.contactPairTest(t.object_.get(), const_cast<btCollisionObject*>(o), touching);
+      for (int i = 0; i < touching.count; ++i) {
+        Collider* other = isBody ? PhysicsWorld::Impl::colliderOf(o, parts[i]) : single;
+        if (!other) continue;
+        Collider* lo = t.id_ < other->id_ ? &t : other;
+        Collider* hi = lo == &t ? other : &t;
+        const std::uint64_t key = (static_cast<std::uint64_t>(lo->id_) << 32) | hi->id_;
+        auto it = pairs.find(key);
+        if (it == pairs.end()) {
+          pairs.emplace(key, TriggerPair{lo, hi, lo->id_, hi->id_, true});
+          events.push_back({Ref<Collider>(sharedOf(*lo)), Ref<Collider>(sharedOf(*hi)), true});
+        } else {
+          it->second.seen = true;
+        }
+      }
+    }
+  }
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    if (it->second.seen) {
+      ++it;
+      continue;
+    }
+    events.push_back({Ref<Collider>(sharedOf(*it->second.a)), Ref<Collider>(sharedOf(*it->second.b)), false});
+    it = pairs.erase(it);
+  }
+}
+
+void PhysicsWorld::Impl::dispatchTriggerEvents() {
+  PhysicsWorld* self = nullptr;
+  if (!events.empty()) self = events.front().a->physics_;
+  auto callSide = [&](Collider& me, Collider& other, bool enter) {
+    receivers.clear();
+    for (const auto& b : me.host_->behaviours()) receivers.push_back(b);
+    if (me.body_ && me.body_->host_ != me.host_)
+      for (const auto& b : me.body_->host_->behaviours()) receivers.push_back(b);
+    for (const auto& r : receivers) {
+      if (r->destroyed() || !r->awakened()) continue;
+      if (enter) r->onTriggerEnter(other);
+      else r->onTriggerExit(other);
+    }
+  };
+  // Handlers may disable or destroy colliders; a collider that left the physics has ended its
+  // pairs and gets no further calls.
+  auto live = [&](const Ref<Collider>& c) { return c.alive() && c->physics_ == self && self; };
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    TriggerEvent& e = events[i];
+    if (!live(e.a) || !live(e.b)) continue;
+    callSide(*e.a, *e.b, e.enter);
+    if (!live(e.a) || !live(e.b)) continue;
+    callSide(*e.b, *e.a, e.enter);
+  }
+  events.clear();
+  receivers.clear();
+}
+
+// PhysicsWorld ------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::of(World& world) {
+  if (auto* p = world.system<PhysicsWorld>()) return *p;
+  return world.addSystem(std::make_unique<PhysicsWorld>(world));
+}
+
+Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->dynamics.getGravity()); }
+void PhysicsWorld::setGravity(Vec3 g) { impl_->dynamics.setGravity(toBt(g)); }
+
+int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int PhysicsWorld::rigidbodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+
+void PhysicsWorld::addCollider(Collider& c) {
+  if (c.physics_ || c.destroyed() || c.go().isTemplate() || !c.isActiveAndEnabled()) return;
+  Impl& m = *impl_;
+  c.physics_ = this;
+  c.host_ = &c.go();
+  c.id_ = ++m.nextId;
+  c.slot_ = static_cast<int>(m.colliders.size());
+  m.colliders.push_back(&c);
+  if (c.isTrigger()) {
+    c.triggerSlot_ = static_cast<int>(m.triggers.size());
+    m.triggers.push_back(&c);
+  }
+  m.attachCollider(c);
+  if (c.compoundIndex_ >= 0) m.rebuildCompound(*c.body_);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+  if (c.physics_ != this) return;
+  Impl& m = *impl_;
+  m.endPairsOf(c);
+  m.detachCollider(c);
+  auto removeAt = [](std::vector<Collider*>& list, int& slot, auto member) {
+    std::size_t i = static_cast<std::size_t>(slot);
+    list[i] = list.back();
+    list[i]->*member = slot;
+    list.pop_back();
+    slot = -1;
+  };
+  removeAt(m.colliders, c.slot_, &Collider::slot_);
+  if (c.triggerSlot_ >= 0) removeAt(m.triggers, c.triggerSlot_, &Collider::triggerSlot_);
+  c.physics_ = nullptr;
+  c.host_ = nullptr;
+}
+
+void PhysicsWorld::rebuildCollider(Collider& c) {
+  if (c.physics_ != this) return;
+  removeCollider(c);
+  addCollider(c);
+}
+
+void PhysicsWorld::addBody(Rigidbody& b) {
+  if (b.physics_ || b.destroyed() || b.go().isTemplate() || !b.isActiveAndEnabled()) return;
+  Impl& m = *impl_;
+  b.physics_ = this;
+  b.host_ = &b.go();
+  b.slot_ = static_cast<int>(m.bodies.size());
+  m.bodies.push_back(&b);
+  Pose p = worldPose(b.go());
+  b.syncedPosition_ = p.position;
+  b.syncedRotation_ = p.rotation;
+  b.emptyShape_ = std::make_unique<btEmptyShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, b.emptyShape_.get(), btVector3(1, 1, 1));
+  info.m_startWorldTransform = toBt(p.position, p.rotation);
+  b.body_ = std::make_unique<btRigidBody>(info);
+  b.body_->setUserPointer(&b);
+  b.body_->setUserIndex(kOwnerBody);
+  // Volumes below that now belong to this body move over from wherever they were.
+  for (auto& c : b.go().getComponentsInChildren<Collider>(true)) {
+    if (!c->physics_ || Impl::nearestBody(*c) == c->body_) continue;
+    m.endPairsOf(*c);
+    m.detachCollider(*c);
+    m.attachCollider(*c);
+  }
+  m.rebuildCompound(b);
+  b.body_->setLinearVelocity(toBt(b.velocity_));
+  b.body_->setAngularVelocity(toBt(b.angularVelocity_));
+}
+
+void PhysicsWorld::removeBody(Rigidbody& b) {
+  if (b.physics_ != this) return;
+  Impl& m = *impl_;
+  b.velocity_ = fromBt(b.body_->getLinearVelocity());
+  b.angularVelocity_ = fromBt(b.body_->getAngularVelocity());
+  m.dynamics.removeRigidBody(b.body_.get());
+  std::vector<Collider*> members = b.compoundMembers_;
+  members.insert(members.end(), b.riders_.begin(), b.riders_.end());
+  b.compoundMembers_.clear();
+  b.riders_.clear();
+  b.physics_ = nullptr;
+  std::size_t i = static_cast<std::size_t>(b.slot_);
+  m.bodies[i] = m.bodies.back();
+  m.bodies[i]->slot_ = b.slot_;
+  m.bodies.pop_back();
+  b.slot_ = -1;
+  // The members fall back to a body above, or become static; those going away anyway stay out.
+  for (Collider* c : members) {
+    c->body_ = nullptr;
+    c->compoundIndex_ = -1;
+    m.endPairsOf(*c);
+    m.detachCollider(*c);
+    if (!c->destroyed() && c->isActiveAndEnabled()) m.attachCollider(*c);
+    else removeCollider(*c);
+    if (c->physics_ && c->compoundIndex_ >= 0) m.rebuildCompound(*c->body_);
+  }
+  b.body_.reset();
+  b.compound_.reset();
+  b.emptyShape_.reset();
+  b.host_ = nullptr;
+}
+
+void PhysicsWorld::rebuildBody(Rigidbody& b) {
+  if (b.physics_ != this) return;
+  impl_->rebuildCompound(b);
+}
+
+void PhysicsWorld::syncTransforms() { impl_->pushPoses(); }
+
+void PhysicsWorld::simulate(float dt) {
+  Impl& m = *impl_;
+  m.pushPoses();
+  m.dynamics.stepSimulation(dt, 0, dt);
+  m.pullPoses();
+  m.findTriggerPairs();
+  m.dispatchTriggerEvents();
+}
+
+void PhysicsWorld::objectRemoved(GameObject& object) {
+  for (const auto& b : object.behaviours()) {
+    if (auto* c = dynamic_cast<Collider*>(b.get())) removeCollider(*c);
+    else if (auto* rb = dynamic_cast<Rigidbody*>(b.get())) removeBody(*rb);
+  }
+}
+
+// Queries -----------------------------------------------------------------------------------------
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                                QueryTriggers triggers) {
+  Vec3 dir;
+  if (!prepareRay(direction, maxDistance, dir)) return std::nullopt;
+  btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+  ClosestRay cb({mask, triggers == QueryTriggers::Collide});
+  impl_->dynamics.rayTest(from, to, cb);
+  if (!cb.collider) return std::nullopt;
+  return makeHit(cb.collider, origin, dir, cb.m_closestHitFraction * maxDistance, cb.normal);
+}
+
+int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& out,
+                             LayerMask mask, QueryTriggers triggers) {
+  out.clear();
+  Vec3 dir;
+  if (!prepareRay(direction, maxDistance, dir)) return 0;
+  thread_local std::vector<RawHit> raw;
+  raw.clear();
+  AllRay cb({mask, triggers == QueryTriggers::Collide}, raw);
+  impl_->dynamics.rayTest(toBt(origin), toBt(origin + dir * maxDistance), cb);
+  std::sort(raw.begin(), raw.end(), [](const RawHit& a, const RawHit& b) { return a.fraction < b.fraction; });
+  for (const RawHit& h : raw) out.push_back(makeHit(h.collider, origin, dir, h.fraction * maxDistance, h.normal));
+  return static_cast<int>(out.size());
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                                 QueryTriggers triggers) {
+  std::vector<RaycastHit> out;
+  raycastAll(origin, direction, maxDistance, out, mask, triggers);
+  return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 from, Vec3 to, LayerMask mask, QueryTriggers triggers) {
+  return raycast(from, to - from, distance(from, to), mask, triggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                                   LayerMask mask, QueryTriggers triggers) {
+  Vec3 dir;
+  if (!prepareRay(direction, maxDistance, dir) || !(radius > 0.0f)) return std::nullopt;
+  btSphereShape ball(radius);
+  ClosestSweep cb({mask, triggers == QueryTriggers::Collide});
+  btTransform from(btQuaternion::getIdentity(), toBt(origin));
+  btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
+  impl_->dynamics.convexSweepTest(&ball, from, to, cb);
+  if (!cb.collider) return std::nullopt;
+  RaycastHit h = makeHit(cb.collider, origin, dir, cb.m_closestHitFraction * maxDistance, cb.normal);
+  h.point = fromBt(cb.point);
+  return h;
+}
+
+int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Ref<Collider>>& out, LayerMask mask,
+                                QueryTriggers triggers) {
+  out.clear();
+  if (!(radius >= 0.0f)) return 0;
+  Impl& m = *impl_;
+  QueryFilter filter{mask, triggers == QueryTriggers::Collide};
+  m.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
+  m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+  btVector3 mn, mx;
+  m.querySphere.getAabb(m.queryObject.getWorldTransform(), mn, mx);
+  m.candidates.clear();
+  CollectObjects collect(m.candidates);
+  m.broadphase.aabbTest(mn, mx, collect);
+  for (const btCollisionObject* o : m.candidates) {
+    if (!filter.acceptsObject(o)) continue;
+    int parts[kMaxParts];
+    TouchingParts touching(o, parts, kMaxParts);
+    m.dynamics.contactPairTest(&m.queryObject, const_cast<btCollisionObject*>(o), touching);
+    for (int i = 0; i < touching.count; ++i) {
+      Collider* c = PhysicsWorld::Impl::colliderOf(o, parts[i]);
+      if (c && filter.accepts(*c)) out.emplace_back(sharedOf(*c));
+    }
+  }
+  return static_cast<int>(out.size());
+}
+
+std::vector<Ref<Collider>> PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask mask,
+                                                       QueryTriggers triggers) {
+  std::vector<Ref<Collider>> out;
+  overlapSphere(center, radius, out, mask, triggers);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+// Rigid bodies: gravity, kinematic and gravity switches, forces, locks, fast movers, and the
+// scene transforms kept in step with the simulation.
+#include <gtest/gtest.h>
+
+#include "physics_scene.h"
+
+namespace physics_test {
+namespace {
+
+using Bodies = PhysicsScene;
+
+TEST_F(Bodies, AFallingBodyMovesItsObjectAndLandsOnTheGround) {
+  box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+  auto holder = w().createObject("Holder");
+  holder->setPosition({0, 10, 0});
+  auto crate = w().createObject("Crate", holder);
+  crate->setLocalPosition({0, 0, 0});
+  crate->addComponent<BoxCollider>();
+  auto body = crate->addComponent<Rigidbody>();
+  steps(25);  // 0.5 s: about 1.2 units of free fall
+  EXPECT_NEAR(crate->position().y, 10 - 0.5f * 9.81f * 0.25f, 0.15f);
+  EXPECT_NEAR(body->velocity().y, -9.81f * 0.5f, 0.3f);
+  EXPECT_NEAR(holder->position().y, 10, 1e-6f) << "the parent stays";
+  seconds(3, step());
+  EXPECT_NEAR(crate->position().y, 0.5f, 0.05f) << "resting on the ground";
+  EXPECT_NEAR(crate->position().x, 0, 0.01f);
+}
+
+TEST_F(Bodies, GravityAndKinematicSwitches) {
+  auto o = ball("Ball", {0, 0, 0}, 0.5f);
+  auto body = o->getComponent<Rigidbody>();
+  steps(10);
+  const float fallen = o->position().y;
+  EXPECT_LT(fallen, -0.1f);
+
+  body->setUseGravity(false);
+  const Vec3 v = body->velocity();
+  steps(10);
+  EXPECT_NEAR(body->velocity().y, v.y, 1e-3f) << "no more acceleration";
+
+  body->setIsKinematic(true);
+  const Vec3 held = o->position();
+  body->addForce({0, 1000, 0}, ForceMode::Impulse);
+  steps(10);
+  EXPECT_EQ(o->position(), held) << "kinematic bodies ignore velocity and forces";
+  o->setPosition({5, 5, 5});  // game code moves it
+  steps(1);
+  EXPECT_EQ(o->position(), (Vec3{5, 5, 5}));
+
+  body->setIsKinematic(false);
+  body->setUseGravity(true);
+  body->setVelocity({});
+  steps(10);
+  EXPECT_LT(o->position().y, 4.9f) << "falls again once dynamic";
+
+  physics().setGravity({0, 0, 0});
+  body->setVelocity({});
+  const float y = o->position().y;
+  steps(10);
+  EXPECT_NEAR(o->position().y, y, 1e-4f) << "world gravity changed";
+}
+
+TEST_F(Bodies, ForceModes) {
+  physics().setGravity({0, 0, 0});
+  struct Case {
+    ForceMode mode;
+    float mass;
+    float expectedSpeed;  // after one step with a push of 10
+  };
+  const Case cases[] = {
+      {ForceMode::Force, 2, 10.0f / 2 * 0.02f},
+      {ForceMode::Acceleration, 2, 10.0f * 0.02f},
+      {ForceMode::Impulse, 2, 10.0f / 2},
+      {ForceMode::VelocityChange, 2, 10.0f},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    ++i;
+    auto o = ball("Ball" + std::to_string(i), {10.0f * i, 0, 0}, 0.5f);
+    auto body = o->getComponent<Rigidbody>();
+    body->setMass(c.mass);
+    body->setAngularDrag(0);
+    body->addForce({0, 0, 10}, c.mode);
+    steps(1);
+    EXPECT_NEAR(body->velocity().z, c.expectedSpeed, 1e-4f) << static_cast<int>(c.mode);
+  }
+}
+
+TEST_F(Bodies, RotationLocksKeepOnlyTheFreeAxes) {
+  physics().setGravity({0, 0, 0});
+  auto o = ball("Shark", {0, 0, 0}, 0.5f);
+  auto body = o->getComponent<Rigidbody>();
+  body->setConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ |
+                       RigidbodyConstraints::FreezePositionY);
+  body->setAngularDrag(0);
+  body->addTorque({5, 5, 5}, ForceMode::VelocityChange);
+  body->setVelocity({1, 1, 1});
+  steps(20);
+  Vec3 w = body->angularVelocity();
+  EXPECT_EQ(w.x, 0.0f);
+  EXPECT_EQ(w.z, 0.0f);
+  EXPECT_NEAR(w.y, 5.0f, 1e-3f);
+  EXPECT_NEAR(o->position().y, 0.0f, 1e-5f);
+  EXPECT_GT(o->position().x, 0.3f);
+  Vec3 up = o->up();
+  EXPECT_NEAR(up.y, 1.0f, 1e-4f) << "turned about the vertical only";
+}
+
+TEST_F(Bodies, FastBodiesDoNotPassThinWalls) {
+  box("Wall", {0, 0, 10}, {4, 4, 0.2f});
+  auto bullet = ball("Bullet", {0, 0, 0}, 0.05f, false);
+  auto body = bullet->getComponent<Rigidbody>();
+  body->setVelocity({0, 0, 800});
+  steps(50);
+  EXPECT_LT(bullet->position().z, 10.0f);
+  EXPECT_GT(bullet->position().z, 9.0f);
+}
+
+TEST_F(Bodies, ObjectsMovedByCodeMoveTheirColliders) {
+  auto wall = box("Wall", {0, 0, 5});
+  auto rig = w().createObject("Rig");
+  auto arm = box("Arm", {0, 0, 0});
+  arm->setParent(rig);
+  arm->setLocalPosition({20, 0, 0});
+  steps(1);
+  ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, 100));
+
+  wall->setPosition({0, 10, 5});
+  rig->setPosition({-20, 0, 8});  // the arm's world position is now (0, 0, 8)
+  steps(1);
+  auto hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->go().name(), "Arm");
+  EXPECT_NEAR(hit->distance, 7.5f, 1e-3f);
+
+  // Between steps, syncTransforms makes a move visible at once.
+  arm->setPosition({0, 0, 3});
+  physics().syncTransforms();
+  hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+
+  // A scale change resizes the volume.
+  arm->setLocalScale({1, 1, 3});
+  steps(1);
+  hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 1.5f, 1e-3f);
+}
+
+TEST_F(Bodies, AnimatedPartsOfABodyFollowTheirObjects) {
+  auto body = w().createObject("Body");
+  auto head = w().createObject("Head", body);
+  head->addComponent<SphereCollider>()->setRadius(0.25f);
+  body->addComponent<Rigidbody>()->setIsKinematic(true);
+  head->setLocalPosition({0, 0, 6});
+  steps(1);
+  auto hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 5.75f, 1e-3f);
+  EXPECT_EQ(hit->collider->attachedRigidbody(), body->getComponent<Rigidbody>());
+}
+
+TEST_F(Bodies, MovePositionOfAKinematicBodyAppliesAtTheStep) {
+  auto o = ball("Platform", {0, 0, 0}, 0.5f);
+  auto body = o->getComponent<Rigidbody>();
+  body->setIsKinematic(true);
+  body->movePosition({0, 0, 1});
+  EXPECT_EQ(o->position(), Vec3{}) << "not before the step";
+  steps(1);
+  EXPECT_NEAR(o->position().z, 1.0f, 1e-6f);
+  EXPECT_NEAR(body->position().z, 1.0f, 1e-6f);
+}
+
+TEST_F(Bodies, RemovingObjectsRemovesTheirColliders) {
+  auto a = box("A", {0, 0, 5});
+  auto b = ball("B", {0, 0, 10}, 0.5f, false);
+  EXPECT_EQ(physics().colliderCount(), 2);
+  EXPECT_EQ(physics().rigidbodyCount(), 1);
+  w().destroy(a);
+  steps(1);
+  auto hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->go().name(), "B");
+  b->setActive(false);
+  EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, 100));
+  EXPECT_EQ(physics().colliderCount(), 0);
+  EXPECT_EQ(physics().rigidbodyCount(), 0);
+  b->setActive(true);
+  EXPECT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, 100));
+  w().destroy(b);
+  steps(1);
+  EXPECT_EQ(physics().colliderCount(), 0);
+  EXPECT_EQ(physics().rigidbodyCount(), 0);
+}
+
+TEST_F(Bodies, TemplatesNeverRegisterAndCopiesRegisterWithTheirSettings) {
+  auto tmpl = w().createTemplate("Crate");
+  tmpl->addComponent<BoxCollider>()->setSize({2, 2, 2});
+  auto rb = tmpl->addComponent<Rigidbody>();
+  rb->setUseGravity(false);
+  rb->setVelocity({0, 0, 1});
+  EXPECT_EQ(physics().colliderCount(), 0);
+  EXPECT_FALSE(physics().raycast({0, 0, -10}, {0, 0, 1}, 100));
+
+  auto copy = w().instantiate(tmpl, {0, 0, 0}, Quat::identity());
+  auto copy2 = w().instantiate(tmpl, {0, 0, 20}, Quat::identity());
+  EXPECT_EQ(physics().colliderCount(), 2);
+  auto hit = physics().raycast({0, 0, -10}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 9.0f, 1e-3f) << "the copied size";
+  steps(50);
+  EXPECT_NEAR(copy->position().z, 1.0f, 1e-3f) << "the copied velocity, no gravity";
+  EXPECT_NEAR(copy2->position().y, 0.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace physics_test

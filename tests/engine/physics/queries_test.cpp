@@ -1,0 +1,169 @@
+// Ray casts, sweeps and overlaps: what they hit, in what order, and what they leave out.
+#include <gtest/gtest.h>
+
+#include "physics_scene.h"
+
+namespace physics_test {
+namespace {
+
+class Queries : public PhysicsScene {
+ protected:
+  // Unit boxes on the Z axis at z = 2, 4, 6, 8, 10; even ones on layer 0, odd ones on layer 5.
+  void buildRow() {
+    for (int i = 0; i < 5; ++i) box("Box" + std::to_string(i), {0, 0, 2.0f + 2.0f * i}, Vec3::one(), i % 2 ? 5 : 0);
+  }
+  static std::vector<std::string> names(const std::vector<RaycastHit>& hits) {
+    std::vector<std::string> out;
+    for (const auto& h : hits) out.push_back(h.collider->go().name());
+    return out;
+  }
+};
+
+TEST_F(Queries, RaycastAllReturnsEveryColliderInOrderWithinMaskAndLength) {
+  buildRow();
+  struct Case {
+    LayerMask mask;
+    float length;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {kAllLayers, 100, {"Box0", "Box1", "Box2", "Box3", "Box4"}},
+      {layerBit(0), 100, {"Box0", "Box2", "Box4"}},
+      {layerBit(5), 100, {"Box1", "Box3"}},
+      {kAllLayers, 5.0f, {"Box0", "Box1"}},  // Box2's face is at 5.5
+      {kAllLayers, 1.0f, {}},
+      {layerBit(7), 100, {}},
+  };
+  std::vector<RaycastHit> hits;
+  for (const Case& c : cases) {
+    physics().raycastAll({0, 0, -1}, {0, 0, 1}, c.length, hits, c.mask);
+    EXPECT_EQ(names(hits), c.expected) << "mask " << c.mask << " length " << c.length;
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+      const float face = hits[i].collider->go().position().z - 0.5f;
+      EXPECT_NEAR(hits[i].distance, face + 1.0f, 1e-3f);
+      EXPECT_NEAR(hits[i].point.z, face, 1e-3f);
+      EXPECT_NEAR(hits[i].normal.z, -1.0f, 1e-3f);
+    }
+  }
+  // Shot from the far end the order reverses.
+  EXPECT_EQ(names(physics().raycastAll({0, 0, 20}, {0, 0, -1}, 100)),
+            (std::vector<std::string>{"Box4", "Box3", "Box2", "Box1", "Box0"}));
+}
+
+TEST_F(Queries, RaycastAllReportsEachColliderOfOneBodyOnce) {
+  // A body made of three parts on a line, plus a mesh crossed twice by the ray.
+  auto body = w().createObject("Body");
+  for (int i = 0; i < 3; ++i) {
+    auto part = w().createObject("Part" + std::to_string(i), body);
+    part->setLocalPosition({0, 0, 2.0f * i});
+    part->addComponent<SphereCollider>()->setRadius(0.5f);
+  }
+  body->addComponent<Rigidbody>()->setIsKinematic(true);
+  auto rock = w().createObject("Rock");
+  rock->setPosition({0, 0, 10});
+  rock->addComponent<MeshCollider>()->setMesh(primitiveMesh(PrimitiveKind::Box));
+
+  auto hits = physics().raycastAll({0, 0, -5}, {0, 0, 1}, 50);
+  EXPECT_EQ(names(hits), (std::vector<std::string>{"Part0", "Part1", "Part2", "Rock"}));
+  ASSERT_EQ(hits.size(), 4u);
+  EXPECT_NEAR(hits[3].distance, 14.5f, 1e-3f) << "the mesh's near face, not its far one";
+  EXPECT_TRUE(hits[1].rigidbody() == body->getComponent<Rigidbody>());
+}
+
+TEST_F(Queries, RaycastReturnsTheNearestHit) {
+  buildRow();
+  auto hit = physics().raycast({0, 0, -1}, {0, 0, 3}, 100);  // direction need not be unit length
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->go().name(), "Box0");
+  EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+  EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+
+  auto masked = physics().raycast({0, 0, -1}, {0, 0, 1}, 100, layerBit(5));
+  ASSERT_TRUE(masked);
+  EXPECT_EQ(masked->collider->go().name(), "Box1");
+
+  EXPECT_FALSE(physics().raycast({0, 0, -1}, {0, 0, 1}, 2.4f)) << "too short";
+  EXPECT_FALSE(physics().raycast({0, 3, -1}, {0, 0, 1}, 100)) << "passes above the row";
+  EXPECT_FALSE(physics().raycast({0, 0, -1}, {0, 0, 0}, 100)) << "no direction";
+
+  auto inside = physics().raycast({0, 0, 2}, {0, 0, 1}, 100);
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(inside->collider->go().name(), "Box1") << "a ray starting inside a volume leaves it unhit";
+
+  auto line = physics().linecast({0, 0, 20}, {0, 0, 7});
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->collider->go().name(), "Box4");
+  EXPECT_FALSE(physics().linecast({0, 0, 4.6f}, {0, 0, 5.4f})) << "between two boxes";
+}
+
+TEST_F(Queries, TriggersAreHitOnlyWhenAsked) {
+  box("Zone", {0, 0, 3}, {2, 2, 2}, 0, true);
+  box("Wall", {0, 0, 6});
+  auto hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->go().name(), "Wall");
+  hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 100, kAllLayers, QueryTriggers::Collide);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->go().name(), "Zone");
+  EXPECT_EQ(physics().overlapSphere({0, 0, 3}, 0.1f).size(), 0u);
+  EXPECT_EQ(physics().overlapSphere({0, 0, 3}, 0.1f, kAllLayers, QueryTriggers::Collide).size(), 1u);
+}
+
+TEST_F(Queries, OverlapSphereFindsTouchingAndEnclosedColliders) {
+  box("Near", {3, 0, 0});                           // face at x = 2.5
+  box("Far", {0, 0, 4});                            // face at z = 3.5
+  box("Masked", {-2.5f, 0, 0}, Vec3::one(), 9);     // face at x = -2
+  box("Around", {0, 0, 0}, {10, 0.2f, 10});         // the sphere's centre is inside it
+  auto body = ball("Body", {0, 2.7f, 0}, 0.5f, false);  // surface at y = 2.2
+  steps(1);
+
+  auto names = [&](float radius, LayerMask mask) {
+    std::vector<std::string> out;
+    for (auto& c : physics().overlapSphere({0, 0, 0}, radius, mask)) out.push_back(c->go().name());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(names(1.0f, kAllLayers), (std::vector<std::string>{"Around"}));
+  EXPECT_EQ(names(2.3f, kAllLayers), (std::vector<std::string>{"Around", "Body", "Masked"}));
+  EXPECT_EQ(names(2.6f, kAllLayers), (std::vector<std::string>{"Around", "Body", "Masked", "Near"}));
+  EXPECT_EQ(names(2.6f, ~layerBit(9)), (std::vector<std::string>{"Around", "Body", "Near"}));
+  EXPECT_EQ(names(3.6f, layerBit(0)).size(), 4u);
+
+  // The result vector is refilled, not appended to.
+  std::vector<Ref<Collider>> out;
+  physics().overlapSphere({0, 0, 0}, 3.6f, out);
+  EXPECT_EQ(physics().overlapSphere({0, 0, 0}, 1.0f, out), 1);
+  EXPECT_EQ(out.size(), 1u);
+}
+
+TEST_F(Queries, SphereCastReportsHowFarTheBallTravels) {
+  box("Wall", {0, 0, 10});
+  auto hit = physics().sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->go().name(), "Wall");
+  EXPECT_NEAR(hit->distance, 9.0f, 0.02f);
+  EXPECT_NEAR(hit->point.z, 9.5f, 0.02f);
+  // Passes beside the wall though a ray from its rim would not.
+  EXPECT_FALSE(physics().sphereCast({1.2f, 0, 0}, 0.5f, {0, 0, 1}, 100));
+  EXPECT_TRUE(physics().sphereCast({0.9f, 0, 0}, 0.5f, {0, 0, 1}, 100));
+}
+
+TEST_F(Queries, TerrainIsHitWhereItsHeightsAre) {
+  auto field = std::make_shared<HeightField>(11, 11, 2.0f, 0.0f);
+  for (int r = 0; r < 11; ++r)
+    for (int c = 0; c < 11; ++c) field->at(c, r) = 0.5f * c;  // a ramp rising along X
+  auto ground = w().createObject("Ground");
+  ground->setPosition({100, 5, 100});
+  ground->addComponent<TerrainCollider>()->setHeightField(field);
+  for (float x : {0.0f, 3.0f, 10.0f, 19.0f}) {
+    auto hit = physics().raycast({100 + x, 50, 107}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit) << x;
+    EXPECT_NEAR(hit->point.y, 5 + x * 0.25f, 1e-3f) << x;
+    EXPECT_GT(hit->normal.y, 0.9f);
+    EXPECT_LT(hit->normal.x, 0.0f) << "the ramp faces back down the slope";
+  }
+  EXPECT_FALSE(physics().raycast({99, 50, 107}, {0, -1, 0}, 100)) << "outside the grid";
+}
+
+}  // namespace
+}  // namespace physics_test
