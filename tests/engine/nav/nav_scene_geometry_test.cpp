@@ -62,4 +62,23 @@ TEST_F(NavSceneTest, AgentsWalkAroundSceneObstaclesWithoutAnExplicitBuild) {
   EXPECT_LT(distance(o->position(), {0, 0, 6}), 0.1f);
 }
 
+TEST_F(NavSceneTest, EachLoadedSceneGetsItsOwnMesh) {
+  // "Open" has the ground but no wall; agents there walk straight through where the wall stood.
+  w().registerScene("Open", [](World& world) {
+    auto ground = world.createObject("Ground");
+    ground->setPosition({0, -0.5f, 0});
+    ground->addComponent<BoxCollider>()->setSize({60, 1, 30});
+    auto o = world.createObject("Walker");
+    o->setPosition({0, 0, -6});
+    o->addComponent<NavMeshAgent>();
+  });
+  ASSERT_TRUE(NavSystem::of(w()).mesh()->raycast({0, 0, -6}, {0, 0, 6}).hit);
+  ASSERT_TRUE(w().loadSceneNow("Open"));
+  auto agent = w().findObjectOfType<NavMeshAgent>();
+  ASSERT_TRUE(agent->setDestination({0, 0, 6}));
+  frames(1);
+  EXPECT_EQ(agent->pathCorners().size(), 2u);
+  EXPECT_FALSE(NavSystem::of(w()).mesh()->raycast({0, 0, -6}, {0, 0, 6}).hit);
+}
+
 }  // namespace
