@@ -1,5 +1,12 @@
 #include "content/content.h"
 
+#include "content/gameplay_scene.h"
+#include "content/placeholder_scenes.h"
+#include "engine/ui/ui_system.h"
+#include "game/frontend/level_selection.h"
+#include "game/frontend/mode_selection.h"
+#include "game/frontend/vehicle_selection.h"
+
 namespace content {
 
 ScriptHooks& scriptHooks() {
@@ -14,11 +21,36 @@ void registerEngineScenes(engine::World& world) {
 }
 }  // namespace
 
-void registerAll(engine::World& world) { registerEngineScenes(world); }
+void registerAll(engine::World& world) {
+  registerEngineScenes(world);
+  world.registerScene(kGameplayScene, buildGameplayScene);
+  registerGameplayReport();
+  if (!scriptHooks().tap)
+    scriptHooks().tap = [](engine::World& w, const std::string& name) -> std::string {
+      return engine::UiSystem::tapObjectNamed(w, name) ? std::string() : "no visible button named '" + name + "'";
+    };
+  // Last, so that real screens registered above take precedence.
+  registerPlaceholderScenes(world);
+}
 
-std::string applyLaunchOptions(engine::World&, const LaunchOptions& options) {
+std::string applyLaunchOptions(engine::World& world, const LaunchOptions& options) {
   if (!options.mode.empty() && options.mode != "campaign" && options.mode != "hunter" && options.mode != "survival")
     return "unknown mode '" + options.mode + "' (campaign, hunter or survival)";
+  if (options.rifle != -1 && (options.rifle < 0 || options.rifle > 4))
+    return "rifle " + std::to_string(options.rifle) + " is out of range (0 to 4)";
+  // The choices are left as the front-end screens leave them: in behaviours of the screens' own
+  // objects, which the first scene load removes while their fields stay readable.
+  if (!options.mode.empty()) {
+    auto mode = world.createObject("ModeSelection")->addComponent<ModeSelection>();
+    mode->modeType = options.mode == "hunter"     ? ModeSelection::Hunter
+                     : options.mode == "survival" ? ModeSelection::Survival
+                                                  : ModeSelection::Campaign;
+  }
+  if (options.level != 0 || options.mode == "campaign") {
+    auto level = world.createObject("LevelSelection")->addComponent<LevelSelection>();
+    level->CurrentLevel = options.level != 0 ? options.level : 1;
+  }
+  if (options.rifle != -1) world.createObject("VehicleSelection")->addComponent<VehicleSelection>()->PlayerID = options.rifle;
   return {};
 }
 

@@ -1,0 +1,315 @@
+#include "content/gameplay_scene.h"
+
+#include <cstdio>
+
+#include "content/level_table.h"
+#include "content/rifles.h"
+#include "engine/audio/audio_source.h"
+#include "engine/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_builders.h"
+#include "game/characters/civilian_ai.h"
+#include "game/characters/enemy_ai.h"
+#include "game/characters/npc_pool_manager.h"
+#include "game/characters/shark_spawner.h"
+#include "game/combat/score_manager.h"
+#include "game/core/game_play.h"
+#include "game/cutscenes/hunter_cutscene.h"
+#include "game/cutscenes/survival_cutscene.h"
+#include "game/mission/event_manager.h"
+#include "game/mission/mission_text_typing.h"
+#include "game/mission/objective_manager.h"
+#include "game/mission/target_count_manager.h"
+#include "game/mission/timer_script.h"
+#include "game/player/animated_gun.h"
+#include "game/player/fps_input_controller.h"
+#include "kit/first_person_controller.h"
+#include "kit/weapon_handler.h"
+
+namespace content {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec3;
+using engine::World;
+using engine::ui::Box;
+
+constexpr Color kPanel{0.05f, 0.07f, 0.06f, 0.75f};
+constexpr Color kSoldierGreen{0.33f, 0.40f, 0.30f, 1.0f};
+constexpr Color kSoldierGrey{0.42f, 0.44f, 0.42f, 1.0f};
+
+// A distinct accent per target kind, so that kinds tell apart through the scope.
+Color accentFor(const std::string& name) {
+  static const Color accents[] = {{0.85f, 0.1f, 0.1f, 1}, {0.95f, 0.5f, 0.05f, 1}, {0.95f, 0.85f, 0.1f, 1},
+                                  {0.1f, 0.45f, 0.9f, 1},  {0.6f, 0.15f, 0.75f, 1}, {0.9f, 0.9f, 0.9f, 1}};
+  std::size_t h = 0;
+  for (char c : name) h = h * 31 + static_cast<unsigned char>(c);
+  return accents[h % (sizeof accents / sizeof accents[0])];
+}
+
+Ref<GameObject> mesh(World& world, std::string name, const Ref<GameObject>& parent, engine::PrimitiveKind kind,
+                     Color color, Vec3 localPosition, Vec3 scale) {
+  auto o = world.createObject(std::move(name), parent);
+  o->addComponent<engine::MeshRenderer>(kind, color);
+  o->setLocalPosition(localPosition);
+  o->setLocalScale(scale);
+  return o;
+}
+
+// A standing figure: body, head and a cap in the accent colour. Parts carry names so the bodies
+// issue can hang hit zones on them.
+Ref<GameObject> body(World& world, const std::string& name, const std::string& tag, const Ref<GameObject>& parent,
+                     Vec3 position, Color clothes, Color accent) {
+  auto root = world.createObject(name, parent);
+  root->setTag(tag);
+  root->setLocalPosition(position);
+  mesh(world, "Torso", root, engine::PrimitiveKind::Capsule, clothes, {0, 1.0f, 0}, {0.5f, 0.9f, 0.35f});
+  mesh(world, "Head", root, engine::PrimitiveKind::Sphere, {0.8f, 0.65f, 0.5f, 1}, {0, 1.75f, 0}, {0.25f, 0.25f, 0.25f});
+  mesh(world, "Cap", root, engine::PrimitiveKind::Cylinder, accent, {0, 1.92f, 0}, {0.27f, 0.06f, 0.27f});
+  return root;
+}
+
+Ref<GameObject> startPointObject(World& world, std::string name, const Ref<GameObject>& parent, const StartPoint& s) {
+  auto o = world.createObject(std::move(name), parent);
+  o->setPosition(s.position);
+  o->setRotation(engine::Quat::euler(s.pitch, s.yaw, 0.0f));
+  return o;
+}
+
+template <class F>
+Ref<engine::Button> button(World& world, const Ref<GamePlay>& gp, const char* op, const Ref<GameObject>& parent,
+                           Box box, const char* label, F call) {
+  auto b = engine::ui::createButton(world, op, parent, box, label);
+  GamePlay* g = gp.get();
+  b->onClick.listen(gp.shared(), [g, call] { call(*g); });
+  return b;
+}
+
+Ref<GameObject> textPanel(World& world, std::string name, const Ref<GameObject>& parent, Box box,
+                          std::string textName, std::string text, int fontSize = 28) {
+  auto panel = engine::ui::createPanel(world, std::move(name), parent, box, kPanel)->gameObject();
+  engine::ui::createText(world, std::move(textName), panel, {10, 5, box.width - 20, box.height - 10}, std::move(text),
+                         fontSize)
+      ->alignment = engine::TextAlign::MiddleCenter;
+  return panel;
+}
+
+std::string shortHelpText(const LevelSpec& l) {
+  std::string s = "Level " + std::to_string(l.level) + " - targets:";
+  for (const auto& t : l.targets) s += " " + t.targetName + " x" + std::to_string(t.targetCount);
+  if (l.targets.empty()) s += " none";
+  if (l.noOtherKills) s += ". No other kills.";
+  return s;
+}
+
+}  // namespace
+
+void buildGameplayScene(World& world) {
+  std::string error;
+  const GameplayData data = loadGameplayData(world.paths().streamingAssets / "data", error);
+  if (!error.empty()) world.log().error("GameplayScene: " + error);
+
+  // The controller first, so that it places the player before the rig's own set-up runs.
+  auto gpObject = world.createObject("GamePlay");
+  auto gp = gpObject->addComponent<GamePlay>();
+  world.createObject("EventManager")->addComponent<EventManager>();
+  world.createObject("ScoreManager")->addComponent<ScoreManager>();
+  world.createObject("NPCPoolManager")->addComponent<NPCPoolManager>();
+
+  mesh(world, "Ground", {}, engine::PrimitiveKind::Plane, {0.62f, 0.55f, 0.4f, 1}, {0, 0, 0}, {800, 1, 800});
+
+  // HUD --------------------------------------------------------------------------------------
+  auto hud = engine::ui::createCanvas(world, "mainCanvas", 0)->gameObject();
+  hud->setActive(false);  // shown when the level starts
+  gp->mainCanvas = hud;
+
+  // The player rig, its scope overlay, zoom slider and round count on the HUD; the rifle templates
+  // of the shop, of which the controller copies the chosen one under the rig's mount.
+  const PlayerRig rig = buildPlayerRig(world, hud);
+  for (const auto& rifle : rifleTemplates(world)) gp->gunlist.push_back(rifle);
+  if (!gp->gunlist.empty()) gp->selectedgun = gp->gunlist[0];
+  gp->parent = rig.weaponHolder;
+  gp->player = rig.root;
+  gp->fpsCamera = rig.camera->gameObject();
+  button(world, gp, "PauseButtonClick", hud, {1180, 20, 80, 80}, "II", [](GamePlay& g) { g.PauseButtonClick(); });
+  button(world, gp, "helpshow", hud, {1090, 20, 80, 80}, "?", [](GamePlay& g) { g.helpshow(); });
+
+  auto strip = world.createObject("TargetStrip", hud);
+  auto targetManager = strip->addComponent<TargetCountManager>();
+  for (int i = 0; i < TargetCountManager::kSlots; ++i) {
+    auto slot = engine::ui::createImage(world, "TargetSlot" + std::to_string(i + 1), strip,
+                                        {20.0f + 130.0f * i, 20, 120, 80}, "", Color::white())->gameObject();
+    engine::ui::createText(world, "Count", slot, {70, 40, 50, 40}, "0", 28);
+    slot->setActive(false);
+    targetManager->targetImages.push_back(slot);
+  }
+  gp->targetManager = targetManager;
+
+  auto timerPanel = engine::ui::createPanel(world, "timerPanel", hud, {540, 20, 200, 60}, kPanel)->gameObject();
+  auto timerText = engine::ui::createText(world, "timerText", timerPanel, {10, 5, 180, 50}, "00:00:00", 32);
+  timerPanel->addComponent<TimerScript>()->timerText = timerText;
+  timerPanel->setActive(false);
+  gp->uiContainer.timerPanel = timerPanel;
+
+  auto killCount = engine::ui::createPanel(world, "killCountPanel", hud, {20, 20, 420, 90}, kPanel)->gameObject();
+  killCount->setActive(false);
+  gp->uiContainer.killCountPanel = killCount;
+
+  auto waves = textPanel(world, "wavesPanel", hud, {390, 160, 500, 80}, "wavesText", "", 36);
+  waves->setActive(false);
+  gp->uiContainer.wavesPanel = waves;
+
+  auto alarmPanel = textPanel(world, "alarmUI", hud, {440, 250, 400, 60}, "alarmText", "They are closing in!", 26);
+  alarmPanel->setActive(false);
+  gp->uiContainer.alarmUI = alarmPanel;
+
+  auto popUp = engine::ui::createText(world, "gotScorePopUp", hud, {540, 420, 300, 50}, "", 30)->gameObject();
+  popUp->setActive(false);
+  gp->uiContainer.gotScorePopUp = popUp;
+
+  auto ammo = textPanel(world, "AmmoEnded", hud, {440, 500, 400, 60}, "AmmoEndedText", "Out of ammunition", 28);
+  ammo->setActive(false);
+  gp->AmmoEnded = ammo;
+
+  auto pause = engine::ui::createPanel(world, "PauseDialouge", hud, {440, 160, 400, 400}, kPanel)->gameObject();
+  engine::ui::createText(world, "PauseTitle", pause, {20, 10, 360, 50}, "Paused", 36);
+  button(world, gp, "Resume", pause, {100, 80, 200, 60}, "Resume", [](GamePlay& g) { g.Resume(); });
+  button(world, gp, "Restart", pause, {100, 160, 200, 60}, "Restart", [](GamePlay& g) { g.Restart(); });
+  button(world, gp, "gotogunselection", pause, {100, 240, 200, 60}, "Rifles", [](GamePlay& g) { g.gotogunselection(); });
+  button(world, gp, "mainmenu", pause, {100, 320, 200, 60}, "Main menu", [](GamePlay& g) { g.mainmenu(); });
+  pause->setActive(false);
+  gp->PauseDialouge = pause;
+
+  auto survivalEnd = engine::ui::createPanel(world, "survivalRecordPanel", hud, {390, 160, 500, 400}, kPanel)->gameObject();
+  engine::ui::createText(world, "SurvivalTitle", survivalEnd, {20, 10, 460, 50}, "You survived", 36);
+  auto yourTime = engine::ui::createText(world, "yourSurvivalTimeText", survivalEnd, {20, 70, 460, 50}, "", 32);
+  auto bestTime = engine::ui::createText(world, "survivalRecordText", survivalEnd, {20, 130, 460, 50}, "", 28);
+  button(world, gp, "Restart", survivalEnd, {40, 300, 200, 60}, "Again", [](GamePlay& g) { g.Restart(); });
+  button(world, gp, "mainmenu", survivalEnd, {260, 300, 200, 60}, "Main menu", [](GamePlay& g) { g.mainmenu(); });
+  survivalEnd->setActive(false);
+  gp->uiContainer.survivalRecordPanel = survivalEnd;
+  gp->uiContainer.yourSurvivalTimeText = yourTime->gameObject();
+  gp->uiContainer.survivalRecordText = bestTime->gameObject();
+
+  auto huntEnd = engine::ui::createPanel(world, "huntingRecordPanel", hud, {390, 160, 500, 400}, kPanel)->gameObject();
+  engine::ui::createText(world, "HuntingTitle", huntEnd, {20, 10, 460, 50}, "Creatures hunted", 36);
+  auto hunted = engine::ui::createText(world, "huntingRecordText", huntEnd, {20, 80, 460, 60}, "0", 40);
+  button(world, gp, "Restart", huntEnd, {40, 300, 200, 60}, "Again", [](GamePlay& g) { g.Restart(); });
+  button(world, gp, "mainmenu", huntEnd, {260, 300, 200, 60}, "Main menu", [](GamePlay& g) { g.mainmenu(); });
+  huntEnd->setActive(false);
+  gp->uiContainer.huntingRecordPanel = huntEnd;
+  gp->uiContainer.huntingRecordText = hunted->gameObject();
+
+  auto levelEnd = textPanel(world, "LevelEndPannel", hud, {390, 260, 500, 100}, "LevelEndText", "Level complete", 36);
+  levelEnd->setActive(false);
+  gp->LevelEndPannel = levelEnd;
+
+  // The touch controls and the look pad live on their own canvas, under the HUD.
+  auto controls = engine::ui::createCanvas(world, "ControlsCanvas", -1)->gameObject();
+  gp->cfPanel = engine::ui::createGroup(world, "cfPanel", controls);
+  gp->trackPad = engine::ui::createGroup(world, "trackPad", controls);
+  gp->cfPanel->setActive(false);
+
+  // Over the HUD: notices that outlive it, level help, cutscene skip, the help panel.
+  auto overlay = engine::ui::createCanvas(world, "OverlayCanvas", 5)->gameObject();
+  auto offline = textPanel(world, "internetconnectionerror", overlay, {390, 600, 500, 60}, "OfflineText",
+                           "No internet connection", 26);
+  offline->setActive(false);
+  gp->internetconnectionerror = offline;
+  auto skip = button(world, gp, "SkipCutscene", overlay, {1080, 620, 180, 70}, "Skip", [](GamePlay& g) { g.SkipCutscene(); });
+  skip->gameObject()->setActive(false);
+  gp->uiContainer.skipBtn = skip->gameObject();
+  auto help = engine::ui::createPanel(world, "ObjectivePannel", overlay, {290, 110, 700, 500}, kPanel)->gameObject();
+  engine::ui::createText(world, "HelpText", help, {20, 20, 660, 360},
+                         "Drag the pad to look, pinch the slider to zoom, hold the trigger to fire. "
+                         "Hold your breath to steady the scope.",
+                         26);
+  button(world, gp, "helpOff", help, {250, 410, 200, 60}, "Got it", [](GamePlay& g) { g.helpOff(); });
+  help->setActive(false);
+  gp->ObjectivePannel = help;
+
+  // The briefing, on top of everything until it is confirmed.
+  auto briefingCanvas = engine::ui::createCanvas(world, "BriefingCanvas", 10)->gameObject();
+  auto briefing = engine::ui::createPanel(world, "MissionTextTyping", briefingCanvas, {240, 140, 800, 440}, kPanel)->gameObject();
+  auto briefingText = engine::ui::createText(world, "txt", briefing, {30, 30, 740, 300}, "", 30);
+  auto typing = briefing->addComponent<MissionTextTyping>();
+  typing->txt = briefingText;
+  for (const auto& l : data.levels) typing->story.push_back(l.story);
+  auto ok = engine::ui::createButton(world, "ok", briefing, {300, 350, 200, 70}, "OK");
+  MissionTextTyping* t = typing.get();
+  ok->onClick.listen(typing.shared(), [t] { t->ok(); });
+
+  // Campaign levels ------------------------------------------------------------------------------
+  auto levelsRoot = world.createObject("Levels");
+  for (const auto& l : data.levels) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Level%02d", l.level);
+    auto content = world.createObject(name, levelsRoot);
+    content->setActive(false);
+    Levels record;
+    record.LevelsObject = content;
+    record.Playerpos = startPointObject(world, "PlayerStart", content, l.start);
+    record.noOtherKills = l.noOtherKills;
+    for (const auto& target : l.targets) {
+      record.targets.push_back({target.targetName, target.targetCount, target.targetSprite});
+      const Color clothes = target.targetName.size() % 2 ? kSoldierGreen : kSoldierGrey;
+      for (const auto& p : target.positions)
+        body(world, target.targetName, "Enemy", content, p, clothes, accentFor(target.targetName));
+    }
+    for (const auto& o : l.others) body(world, o.name, "Enemy", content, o.position, kSoldierGrey, kSoldierGreen);
+    static const Color bright[] = {{0.95f, 0.2f, 0.6f, 1}, {0.2f, 0.8f, 0.95f, 1}, {1.0f, 0.85f, 0.2f, 1}};
+    for (std::size_t i = 0; i < l.civilians.size(); ++i)
+      body(world, "Civilian", "civilian", content, l.civilians[i], bright[i % 3], bright[(i + 1) % 3]);
+    auto shortHelp = textPanel(world, std::string(name) + "Help", overlay, {20, 640, 700, 60},
+                               "ShortHelpText", shortHelpText(l), 22);
+    shortHelp->setActive(false);
+    record.LevelShortHelp = shortHelp;
+    gp->level.push_back(std::move(record));
+  }
+
+  // Survival -------------------------------------------------------------------------------------
+  gp->survivalMode.playerPosition = startPointObject(world, "SurvivalStart", {}, data.survival.start);
+  auto survivalSpawner = world.createObject("SurvivalSpawner");
+  survivalSpawner->addComponent<SharkSpawner>();
+  for (std::size_t i = 0; i < data.survival.spawnPoints.size(); ++i)
+    world.createObject("SpawnPoint" + std::to_string(i + 1), survivalSpawner)->setPosition(data.survival.spawnPoints[i]);
+  survivalSpawner->setActive(false);
+  gp->survivalMode.spawner = survivalSpawner;
+  auto survivalCutscene = world.createObject("SurvivalCutscene");
+  survivalCutscene->addComponent<SurvivalCutscene>();
+  survivalCutscene->setActive(false);
+  gp->survivalMode.cutsceneManager = survivalCutscene;
+
+  // Hunter ---------------------------------------------------------------------------------------
+  gp->hunterMode.playerPosition = startPointObject(world, "HunterStart", {}, data.hunter.start);
+  auto hunterSpawner = world.createObject("HunterSpawner");
+  hunterSpawner->addComponent<SharkSpawner>();
+  for (std::size_t i = 0; i < data.hunter.spawnPoints.size(); ++i)
+    world.createObject("SpawnPoint" + std::to_string(i + 1), hunterSpawner)->setPosition(data.hunter.spawnPoints[i]);
+  hunterSpawner->setActive(false);
+  gp->hunterMode.spawner = hunterSpawner;
+  auto objectivesObject = world.createObject("HunterObjectives");
+  auto objectives = objectivesObject->addComponent<ObjectiveManager>();
+  for (std::size_t i = 0; i < data.hunter.creatures.size(); ++i) {
+    const auto& c = data.hunter.creatures[i];
+    objectives->targetNames.push_back(c.name);
+    objectives->targetSprites.push_back(c.sprite);
+    auto lane = engine::ui::createImage(world, "Objective" + std::to_string(i + 1), killCount,
+                                        {10.0f + 135.0f * static_cast<float>(i), 5, 125, 80}, c.sprite);
+    engine::ui::createText(world, "Wanted", lane->gameObject(), {75, 40, 50, 40}, "0", 28);
+    lane->gameObject()->setActive(false);
+    objectives->targetImages.push_back(lane);
+  }
+  objectivesObject->setActive(false);
+  gp->hunterMode.objectiveManager = objectives;
+  auto hunterCutscene = world.createObject("HunterCutscene");
+  hunterCutscene->addComponent<HunterCutscene>();
+  hunterCutscene->setActive(false);
+  gp->hunterMode.cutsceneManager = hunterCutscene;
+
+}
+
+}  // namespace content

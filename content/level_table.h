@@ -1,0 +1,68 @@
+#pragma once
+// The designer's data of the gameplay scene, read from assets/data: the thirty Campaign levels
+// (levels.json) and the Hunter and Survival set-ups (modes.json).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace content {
+
+struct StartPoint {
+  engine::Vec3 position;
+  float yaw = 0.0f;    // degrees, 0 faces +Z
+  float pitch = 0.0f;  // degrees, positive looks down
+};
+
+struct TargetSpec {
+  std::string targetName;
+  int targetCount = 0;
+  std::string targetSprite;
+  std::vector<engine::Vec3> positions;  // where the bodies of this kind stand
+};
+
+struct PlacedBody {
+  std::string name;
+  engine::Vec3 position;
+};
+
+struct LevelSpec {
+  int level = 0;  // number counted from 1
+  std::string landscape;
+  StartPoint start;
+  bool noOtherKills = false;
+  std::vector<TargetSpec> targets;
+  std::vector<PlacedBody> others;        // enemies that are no target
+  std::vector<engine::Vec3> civilians;
+  std::string story;
+};
+
+struct CreatureSpec {
+  std::string name;
+  std::string sprite;
+};
+
+struct ModeSpec {
+  std::string landscape;
+  StartPoint start;
+  std::vector<engine::Vec3> spawnPoints;
+  std::vector<CreatureSpec> creatures;  // Hunter only: the three kinds in objective order
+};
+
+struct GameplayData {
+  std::vector<LevelSpec> levels;  // entry k - 1 is level k
+  ModeSpec survival;
+  ModeSpec hunter;
+};
+
+// Reads both files from `dataDir`. Never throws: `error` names the file and what was wrong, and
+// the parts read so far are kept (a broken levels file gives no levels).
+GameplayData loadGameplayData(const std::filesystem::path& dataDir, std::string& error);
+
+// The same from text, for tests. Levels must be numbered 1, 2, ... in order.
+bool parseLevels(const std::string& text, std::vector<LevelSpec>& levels, std::string& error);
+bool parseModes(const std::string& text, ModeSpec& survival, ModeSpec& hunter, std::string& error);
+
+}  // namespace content

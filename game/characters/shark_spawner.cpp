@@ -1,0 +1,1 @@
+#include "game/characters/shark_spawner.h"

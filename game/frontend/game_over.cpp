@@ -1,0 +1,1 @@
+#include "game/frontend/game_over.h"

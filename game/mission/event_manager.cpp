@@ -1,0 +1,3 @@
+#include "game/mission/event_manager.h"
+
+void EventManager::awake() { instance = self<EventManager>(); }
