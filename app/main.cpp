@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sniper: %s\n", err.c_str());
     return 2;
   }
+  // A mission chosen on the command line starts in the gameplay scene unless a scene is named.
+  if (!mode.empty() && cli.count("--scene") == 0) scene = "GameplayScene";
   if (!world.loadSceneNow(scene)) {
     std::fprintf(stderr, "sniper: no scene named '%s'\n", scene.c_str());
     return 2;
