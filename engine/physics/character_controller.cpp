@@ -126,66 +126,116 @@ CollisionFlags CharacterController::move(Vec3 motion) {
   }
 
   CollisionFlags flags = CollisionFlags::None;
-  btVector3 horizontal(motion.x, 0, motion.z);
+  const btVector3 horizontal(motion.x, 0, motion.z);
   const float rise = std::max(motion.y, 0.0f);
   const float fall = std::max(-motion.y, 0.0f);
-  const bool walking = horizontal.length2() > 1e-12f;
-  const float stepUp = walking && isGrounded() ? stepOffset_ : 0.0f;
+  const float halfHeight = static_cast<btCapsuleShape*>(capsule)->getHalfHeight();
+  const float capRadius = static_cast<btCapsuleShape*>(capsule)->getRadius();
 
-  // Up: the climb of the motion and the lift that lets us walk onto a step.
-  float lifted = 0;
-  if (rise + stepUp > 0) {
+  // Up: the climb of the motion.
+  if (rise > 0) {
     btVector3 n;
-    const float want = rise + stepUp;
-    float got = sweep(pos, up * want, n);
-    if (got < want) {
+    float got = sweep(pos, up * rise, n);
+    if (got < rise) {
       got = std::max(0.0f, got - kSkin);
-      if (got < rise) flags = flags | CollisionFlags::Above;
+      flags = flags | CollisionFlags::Above;
     }
     pos += up * got;
-    lifted = std::max(0.0f, got - rise);
   }
 
-  // Across: slide along what we meet; steep surfaces act as vertical walls.
-  btVector3 remaining = horizontal;
-  for (int i = 0; i < kSlideIterations && remaining.length2() > 1e-12f; ++i) {
-    btVector3 n(0, 0, 0);
-    const float len = remaining.length();
-    const float got = sweep(pos, remaining, n);
-    if (got >= len) {
-      pos += remaining;
-      break;
+  // Across: slide along what we meet; surfaces steeper than the slope limit act as vertical walls.
+  // Returns whether a steep surface stopped part of the motion.
+  auto slide = [&](btVector3& at, btVector3 remaining) {
+    bool blocked = false;
+    for (int i = 0; i < kSlideIterations && remaining.length2() > 1e-12f; ++i) {
+      btVector3 n(0, 0, 0);
+      const float len = remaining.length();
+      const float got = sweep(at, remaining, n);
+      if (got >= len) {
+        at += remaining;
+        break;
+      }
+      const btVector3 dir = remaining / len;
+      at += dir * std::max(0.0f, got - kSkin);
+      if (n.dot(up) < cosSlope) {
+        blocked = true;
+        n.setY(0);
+        if (n.length2() < 1e-8f) break;
+        n.normalize();
+      }
+      remaining = dir * (len - got);
+      remaining -= n * remaining.dot(n);
     }
-    const btVector3 dir = remaining / len;
-    pos += dir * std::max(0.0f, got - kSkin);
-    if (n.dot(up) < cosSlope) {
-      flags = flags | CollisionFlags::Sides;
-      n.setY(0);
-      if (n.length2() < 1e-8f) break;
-      n.normalize();
+    return blocked;
+  };
+  // Whether a downward sweep that touched at `point` stands on walkable ground: the contact is on
+  // the lower cap and the surface just beyond it (a step's top, not its edge) is flat enough.
+  auto standsOn = [&](const btVector3& centre, const btVector3& point) {
+    if (point.y() > centre.y() - halfHeight - capRadius * 0.05f) return false;
+    btVector3 out = point - centre;
+    out.setY(0);
+    btVector3 probe = point + (out.length2() > 1e-8f ? out.normalized() * 0.02f : btVector3(0, 0, 0));
+    btCollisionWorld::ClosestRayResultCallback ray(probe + up * 0.05f, probe - up * 0.1f);
+    dyn.rayTest(probe + up * 0.05f, probe - up * 0.1f, ray);
+    return !ray.hasHit() || ray.m_collisionObject == &me || ray.m_hitNormalWorld.dot(up) >= cosSlope;
+  };
+  // Downward sweep by `distance`; returns how far it got and where it touched.
+  auto drop = [&](const btVector3& from, float distance, btVector3& point, btVector3& normal) -> float {
+    if (distance < 1e-6f) return distance;
+    SweepFilter cb(&me, -up);
+    dyn.convexSweepTest(capsule, btTransform(rot, from), btTransform(rot, from - up * distance), cb, 0.0f);
+    if (!cb.hasHit()) return distance;
+    point = cb.m_hitPointWorld;
+    normal = cb.m_hitNormalWorld;
+    return cb.m_closestHitFraction * distance;
+  };
+
+  const btVector3 before = pos;
+  bool stepped = false;
+  if (horizontal.length2() > 1e-12f) {
+    btVector3 flat = pos;
+    const bool blocked = slide(flat, horizontal);
+    btVector3 result = flat;
+    if (blocked && isGrounded() && stepOffset_ > 0) {
+      // Try again from a step higher, keep it if it gets farther and lands on walkable ground.
+      btVector3 n;
+      const float lift = std::max(0.0f, sweep(pos, up * stepOffset_, n) - kSkin);
+      btVector3 high = pos + up * lift;
+      slide(high, horizontal);
+      auto across = [&](const btVector3& p) { return btVector3(p.x() - before.x(), 0, p.z() - before.z()).length(); };
+      if (across(high) > across(flat) + 1e-4f) {
+        btVector3 point, normal;
+        const float got = drop(high, lift + 2.0f * kSkin, point, normal);
+        const float feet = before.y() - halfHeight - capRadius;
+        const bool lowEnough = point.y() - feet <= stepOffset_ + kSkin;
+        if (got < lift + 2.0f * kSkin && lowEnough && standsOn(high - up * got, point)) {
+          result = high - up * std::max(0.0f, got - kSkin);
+          stepped = true;
+          flags = flags | CollisionFlags::Below;
+        }
+      }
     }
-    remaining = dir * (len - got);
-    remaining -= n * remaining.dot(n);
+    if (!stepped && blocked) flags = flags | CollisionFlags::Sides;
+    pos = result;
   }
 
-  // Down: the fall of the motion, the step lift given back, and a probe a little deeper so that
-  // standing still on the ground still reports it.
-  {
-    const float want = fall + lifted;
-    const float probe = want + 2.0f * kSkin + (isGrounded() ? stepOffset_ * 0.5f : 0.0f);
-    btVector3 n(0, 1, 0);
-    const float got = sweep(pos, -up * probe, n);
+  // Down: the fall of the motion, and a probe a little deeper so that standing still on the
+  // ground, or walking down a slope or a step, keeps contact.
+  if (!stepped) {
+    const float probe = fall + 2.0f * kSkin + (isGrounded() && rise == 0 ? stepOffset_ : 0.0f);
+    btVector3 point, normal;
+    const float got = drop(pos, probe, point, normal);
     if (got < probe) {
-      const bool ground = n.dot(up) >= cosSlope;
-      if (ground) {
+      const btVector3 at = pos - up * got;
+      if (standsOn(at, point)) {
         flags = flags | CollisionFlags::Below;
         pos -= up * std::max(0.0f, got - kSkin);
       } else {
         flags = flags | CollisionFlags::Sides;
-        pos -= up * std::min(want, std::max(0.0f, got - kSkin));
+        pos -= up * std::min(fall, std::max(0.0f, got - kSkin));
       }
     } else {
-      pos -= up * want;
+      pos -= up * fall;
     }
   }
 

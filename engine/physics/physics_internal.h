@@ -78,6 +78,11 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerEvent> events;           // reused every step
   std::vector<const btCollisionObject*> candidates;
   std::vector<std::shared_ptr<Behaviour>> receivers;
+  struct SweepStart {
+    Rigidbody* body;
+    btVector3 from;
+  };
+  std::vector<SweepStart> sweeps;  // continuous bodies of the current step
 
   // Scratch for queries that test one shape against the world.
   btSphereShape querySphere{0.5f};
@@ -94,6 +99,8 @@ struct PhysicsWorld::Impl {
   void configureBody(Rigidbody& b);
   void pushPoses();
   void pullPoses();
+  void beginContinuous();
+  void endContinuous();
   void findTriggerPairs();
   void dispatchTriggerEvents();
   void endPairsOf(const Collider& c);

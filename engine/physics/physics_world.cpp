@@ -318,15 +318,14 @@ void PhysicsWorld::Impl::configureBody(Rigidbody& b) {
   r.setAngularFactor(btVector3(on(RigidbodyConstraints::FreezeRotationX), on(RigidbodyConstraints::FreezeRotationY),
                                on(RigidbodyConstraints::FreezeRotationZ)));
   r.setDamping(0, 0);  // drag is applied by the step, per second
+  // Continuous bodies are swept by the step itself (Bullet's own sweep skips compound shapes).
+  r.setCcdMotionThreshold(0);
+  b.ccdRadius_ = 0;
   if (b.collisionDetection_ == CollisionDetection::Continuous && hasShape) {
     btVector3 mn, mx;
     b.compound_->getAabb(btTransform::getIdentity(), mn, mx);
     btVector3 half = (mx - mn) * 0.5f;
-    float inner = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
-    r.setCcdMotionThreshold(inner * 0.5f);
-    r.setCcdSweptSphereRadius(inner * 0.9f);
-  } else {
-    r.setCcdMotionThreshold(0);
+    b.ccdRadius_ = std::max(0.005f, std::min({half.x(), half.y(), half.z()}) * 0.9f);
   }
 }
 
@@ -421,6 +420,53 @@ void PhysicsWorld::Impl::pullPoses() {
     Pose p = worldPose(o);
     b->syncedPosition_ = p.position;
     b->syncedRotation_ = p.rotation;
+  }
+}
+
+namespace {
+struct ContinuousSweep final : btCollisionWorld::ClosestConvexResultCallback {
+  explicit ContinuousSweep(const btCollisionObject* me)
+      : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), self(me) {
+    m_collisionFilterGroup = kGroupDynamic;
+    m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+  }
+  const btCollisionObject* self;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o != self && o->hasContactResponse() && ClosestConvexResultCallback::needsCollision(proxy);
+  }
+};
+}  // namespace
+
+void PhysicsWorld::Impl::beginContinuous() {
+  sweeps.clear();
+  for (Rigidbody* b : bodies)
+    if (b->ccdRadius_ > 0 && !b->isKinematic_ && b->body_->isActive())
+      sweeps.push_back({b, b->body_->getWorldTransform().getOrigin()});
+}
+
+void PhysicsWorld::Impl::endContinuous() {
+  for (const SweepStart& s : sweeps) {
+    btRigidBody& r = *s.body->body_;
+    btTransform t = r.getWorldTransform();
+    const btVector3 motion = t.getOrigin() - s.from;
+    const float radius = s.body->ccdRadius_;
+    // Slower than about half its size per step, the contacts of the next step catch it.
+    if (motion.length2() < radius * radius * 0.25f) continue;
+    btSphereShape ball(radius);
+    ContinuousSweep cb(&r);
+    dynamics.convexSweepTest(&ball, btTransform(t.getRotation(), s.from), t, cb, 0.0f);
+    if (!cb.hasHit()) continue;
+    // Stop where it first touched, and drop the speed into the surface so the next step does not
+    // carry it through.
+    t.setOrigin(s.from + motion * cb.m_closestHitFraction);
+    r.setWorldTransform(t);
+    r.setInterpolationWorldTransform(t);
+    const btVector3 n = cb.m_hitNormalWorld.normalized();
+    const btVector3 v = r.getLinearVelocity();
+    const float into = v.dot(n);
+    if (into < 0) r.setLinearVelocity(v - n * into);
+    dynamics.updateSingleAabb(&r);
   }
 }
 
@@ -638,7 +684,9 @@ void PhysicsWorld::syncTransforms() { impl_->pushPoses(); }
 void PhysicsWorld::simulate(float dt) {
   Impl& m = *impl_;
   m.pushPoses();
+  m.beginContinuous();
   m.dynamics.stepSimulation(dt, 0, dt);
+  m.endContinuous();
   m.pullPoses();
   m.findTriggerPairs();
   m.dispatchTriggerEvents();

@@ -129,6 +129,7 @@ class Rigidbody : public Behaviour {
   std::vector<Collider*> riders_;                  // attached triggers and concave volumes
   GameObject* host_ = nullptr;  // the owning object, while registered
   int slot_ = -1;
+  float ccdRadius_ = 0;  // units; 0: discrete
   bool pendingMove_ = false;
   bool pendingRotate_ = false;
   Vec3 movePosition_;

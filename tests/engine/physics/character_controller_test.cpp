@@ -55,7 +55,7 @@ TEST_F(Characters, StopsAtWallsAndSlidesAlongThem) {
   EXPECT_NEAR(player->position().x, 4.0f, 0.02f);
   EXPECT_NEAR(player->position().z, 1.0f, 0.02f);
   // And rays hit the controller itself.
-  auto hit = physics().raycast({0, 1, 0}, {1, 0, 0}, 100);
+  auto hit = physics().raycast({0, 1, 1}, {1, 0, 0}, 100);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider, cc);
 }

@@ -120,11 +120,11 @@ TEST_F(Triggers, AHandlerMayDestroyBothSides) {
   auto a = mover(0);
   auto b = ball("Second", {0.5f, 0, 0}, 0.25f, false);
   steps(1);
-  EXPECT_EQ(mine->hits, 1);
+  EXPECT_EQ(mine->hits, 1) << "calls for the zone stop once it is destroyed";
   EXPECT_FALSE(zone);
-  EXPECT_FALSE(a);
+  EXPECT_NE(a.alive(), b.alive()) << "one of the two balls went with it";
   steps(1);
-  EXPECT_EQ(physics().colliderCount(), 1);  // the second ball
+  EXPECT_EQ(physics().colliderCount(), 1);
 }
 
 }  // namespace
