@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -134,23 +135,80 @@ std::string kindOf(const nrbf::Value& v) {
 }
 
 template <class T>
-T memberValue(const nrbf::ClassObject& object, const char* name, T fallback, const char* expected) {
-  const nrbf::Value* v = object.member(name);
-  if (!v) return fallback;  // a member the file does not have keeps its default
-  if (const T* value = std::get_if<T>(v)) return *value;
-  throw SaveFileError("member \"" + std::string(name) + "\" of " + object.layout->name + " holds " +
-                      kindOf(*v) + " where " + expected + " belongs");
+T valueAs(const nrbf::Value& v, const std::string& className, const char* member, const char* expected) {
+  if (const T* value = std::get_if<T>(&v)) return *value;
+  throw SaveFileError("member \"" + std::string(member) + "\" of " + className + " holds " + kindOf(v) +
+                      " where " + expected + " belongs");
 }
 
-CarData decodeCar(const nrbf::Graph& graph, const nrbf::Value& v, std::size_t index) {
+// Which field each member of a class layout fills, found once per layout (the five rifles
+// share one). Members the game does not know are skipped; fields the file lacks keep defaults.
+template <std::size_t N>
+struct MemberMap {
+  const nrbf::ClassLayout* layout = nullptr;
+  std::array<int, N> memberOfField{};  // index into the layout's members, or -1
+
+  void build(const nrbf::ClassLayout& l, const std::array<const char*, N>& fieldNames) {
+    layout = &l;
+    memberOfField.fill(-1);
+    for (std::size_t f = 0; f < N; ++f) {
+      if (f < l.memberNames.size() && l.memberNames[f] == fieldNames[f]) {  // the usual, declared order
+        memberOfField[f] = static_cast<int>(f);
+        continue;
+      }
+      for (std::size_t m = 0; m < l.memberNames.size(); ++m) {
+        if (l.memberNames[m] == fieldNames[f]) {
+          memberOfField[f] = static_cast<int>(m);
+          break;
+        }
+      }
+    }
+  }
+};
+
+constexpr std::size_t kRecordFields = std::size(kHeadInts) + std::size(kFloats) + std::size(kTailInts) + 1;
+constexpr std::size_t kCarFields = std::size(kCarInts) + 1;
+
+constexpr std::array<const char*, kRecordFields> recordFieldNames() {
+  std::array<const char*, kRecordFields> names{};
+  std::size_t i = 0;
+  for (const auto& f : kHeadInts) names[i++] = f.name;
+  for (const auto& f : kFloats) names[i++] = f.name;
+  for (const auto& f : kTailInts) names[i++] = f.name;
+  names[i] = "carData";
+  return names;
+}
+
+constexpr std::array<const char*, kCarFields> carFieldNames() {
+  std::array<const char*, kCarFields> names{};
+  std::size_t i = 0;
+  for (const auto& f : kCarInts) names[i++] = f.name;
+  names[i] = "unlocked";
+  return names;
+}
+
+const nrbf::Value* fieldValue(const nrbf::ClassObject& object, int member) {
+  if (member < 0 || static_cast<std::size_t>(member) >= object.values.size()) return nullptr;
+  return &object.values[static_cast<std::size_t>(member)];
+}
+
+CarData decodeCar(const nrbf::Graph& graph, const nrbf::Value& v, std::size_t index, MemberMap<kCarFields>& map) {
   if (std::holds_alternative<nrbf::Null>(v)) return CarData();
   const nrbf::ClassObject* object = graph.classAt(v);
   if (!object || object->layout->name != "CarData") {
     throw SaveFileError("rifle entry " + std::to_string(index) + " is not a CarData");
   }
+  if (map.layout != object->layout.get()) map.build(*object->layout, carFieldNames());
   CarData car;
-  for (const auto& f : kCarInts) car.*f.field = memberValue<std::int32_t>(*object, f.name, car.*f.field, "Int32");
-  car.unlocked = memberValue<bool>(*object, "unlocked", car.unlocked, "Boolean");
+  std::size_t f = 0;
+  for (const auto& field : kCarInts) {
+    if (const nrbf::Value* value = fieldValue(*object, map.memberOfField[f++])) {
+      car.*field.field = valueAs<std::int32_t>(*value, object->layout->name, field.name, "Int32");
+    }
+  }
+  if (const nrbf::Value* value = fieldValue(*object, map.memberOfField[f])) {
+    car.unlocked = valueAs<bool>(*value, object->layout->name, "unlocked", "Boolean");
+  }
   return car;
 }
 
@@ -161,19 +219,30 @@ GameData decodeRecord(const nrbf::Graph& graph) {
                         (root ? "a " + root->layout->name : std::string("not a class")) +
                         ", not a GameData");
   }
+  MemberMap<kRecordFields> map;
+  map.build(*root->layout, recordFieldNames());
+  const std::string& cls = root->layout->name;
   GameData data;
-  for (const auto& f : kHeadInts) data.*f.field = memberValue<std::int32_t>(*root, f.name, data.*f.field, "Int32");
-  for (const auto& f : kFloats) data.*f.field = memberValue<float>(*root, f.name, data.*f.field, "Single");
-  for (const auto& f : kTailInts) data.*f.field = memberValue<std::int32_t>(*root, f.name, data.*f.field, "Int32");
+  std::size_t f = 0;
+  for (const auto& field : kHeadInts) {
+    if (const nrbf::Value* v = fieldValue(*root, map.memberOfField[f++])) data.*field.field = valueAs<std::int32_t>(*v, cls, field.name, "Int32");
+  }
+  for (const auto& field : kFloats) {
+    if (const nrbf::Value* v = fieldValue(*root, map.memberOfField[f++])) data.*field.field = valueAs<float>(*v, cls, field.name, "Single");
+  }
+  for (const auto& field : kTailInts) {
+    if (const nrbf::Value* v = fieldValue(*root, map.memberOfField[f++])) data.*field.field = valueAs<std::int32_t>(*v, cls, field.name, "Int32");
+  }
 
-  if (const nrbf::Value* cars = root->member("carData")) {
+  if (const nrbf::Value* cars = fieldValue(*root, map.memberOfField[f])) {
     data.carData.clear();
     if (!std::holds_alternative<nrbf::Null>(*cars)) {
       const nrbf::ArrayObject* array = graph.arrayAt(*cars);
       if (!array || array->lengths.size() != 1) throw SaveFileError("carData is not a list of rifles");
       data.carData.reserve(array->elements.size());
+      MemberMap<kCarFields> carMap;
       for (std::size_t i = 0; i < array->elements.size(); ++i) {
-        data.carData.push_back(decodeCar(graph, array->elements[i], i));
+        data.carData.push_back(decodeCar(graph, array->elements[i], i, carMap));
       }
     }
   }
@@ -246,38 +315,52 @@ fs::path SaveLoadManager::SavePath() {
 }
 
 std::vector<std::uint8_t> SaveLoadManager::Encode(const GameData& data) {
-  const Layouts& layouts = layoutsFor(libraryName);
-  nrbf::Graph graph;
-  graph.nodes.reserve(2 + data.carData.size());
+  // The graph's shape depends only on the library name and the number of rifles; it is built
+  // once and then only its values change, so a save allocates little more than its bytes.
+  struct Skeleton {
+    std::string library;
+    std::size_t cars = 0;
+    nrbf::Graph graph;
+  };
+  static Skeleton skeleton;
+  if (skeleton.graph.nodes.empty() || skeleton.cars != data.carData.size() || skeleton.library != libraryName) {
+    const Layouts& layouts = layoutsFor(libraryName);
+    nrbf::Graph graph;
+    nrbf::ClassObject root;
+    root.layout = layouts.gameData;
+    root.values.resize(layouts.gameData->memberNames.size());
+    root.values.back() = nrbf::Ref{1};
+    graph.root = graph.add(std::move(root));
+    nrbf::ArrayObject array;
+    array.lengths = {static_cast<std::int32_t>(data.carData.size())};
+    array.elementType = TypeRef::ofClass("CarData", libraryName);
+    for (std::size_t i = 0; i < data.carData.size(); ++i) {
+      array.elements.emplace_back(nrbf::Ref{static_cast<std::uint32_t>(2 + i)});
+    }
+    graph.add(std::move(array));
+    for (std::size_t i = 0; i < data.carData.size(); ++i) {
+      nrbf::ClassObject car;
+      car.layout = layouts.carData;
+      car.values.resize(layouts.carData->memberNames.size());
+      graph.add(std::move(car));
+    }
+    skeleton = Skeleton{libraryName, data.carData.size(), std::move(graph)};
+  }
 
-  nrbf::ClassObject root;
-  root.layout = layouts.gameData;
-  root.values.reserve(layouts.gameData->memberNames.size());
-  for (const auto& f : kHeadInts) root.values.emplace_back(std::int32_t{data.*f.field});
-  for (const auto& f : kFloats) root.values.emplace_back(data.*f.field);
-  for (const auto& f : kTailInts) root.values.emplace_back(std::int32_t{data.*f.field});
-  root.values.emplace_back(nrbf::Ref{1});
-  graph.root = graph.add(std::move(root));
-
-  nrbf::ArrayObject array;
-  array.lengths = {static_cast<std::int32_t>(data.carData.size())};
-  array.elementType = TypeRef::ofClass("CarData", libraryName);
-  array.elements.reserve(data.carData.size());
+  auto& root = std::get<nrbf::ClassObject>(skeleton.graph.nodes[0]).values;
+  std::size_t v = 0;
+  for (const auto& f : kHeadInts) root[v++] = std::int32_t{data.*f.field};
+  for (const auto& f : kFloats) root[v++] = data.*f.field;
+  for (const auto& f : kTailInts) root[v++] = std::int32_t{data.*f.field};
   for (std::size_t i = 0; i < data.carData.size(); ++i) {
-    array.elements.emplace_back(nrbf::Ref{static_cast<std::uint32_t>(2 + i)});
-  }
-  graph.add(std::move(array));
-
-  for (const CarData& car : data.carData) {
-    nrbf::ClassObject object;
-    object.layout = layouts.carData;
-    object.values.reserve(std::size(kCarInts) + 1);
-    for (const auto& f : kCarInts) object.values.emplace_back(std::int32_t{car.*f.field});
-    object.values.emplace_back(car.unlocked);
-    graph.add(std::move(object));
+    auto& values = std::get<nrbf::ClassObject>(skeleton.graph.nodes[2 + i]).values;
+    const CarData& car = data.carData[i];
+    std::size_t k = 0;
+    for (const auto& f : kCarInts) values[k++] = std::int32_t{car.*f.field};
+    values[k] = car.unlocked;
   }
 
-  auto bytes = nrbf::write(graph);
+  auto bytes = nrbf::write(skeleton.graph);
   if (!bytes) throw SaveFileError("the save record could not be encoded: " + bytes.error().message);
   return std::move(bytes).value();
 }

@@ -58,32 +58,17 @@ bool TypeRef::operator==(const TypeRef& other) const {
   }
 }
 
-namespace {
-
-template <class T>
-constexpr bool holds(const Value& v) {
-  return std::holds_alternative<T>(v);
-}
-
-}  // namespace
-
 bool primitiveTypeOf(const Value& v, PrimitiveType& type) {
-  if (holds<bool>(v)) type = PrimitiveType::Boolean;
-  else if (holds<std::uint8_t>(v)) type = PrimitiveType::Byte;
-  else if (holds<std::int8_t>(v)) type = PrimitiveType::SByte;
-  else if (holds<Char>(v)) type = PrimitiveType::Char;
-  else if (holds<std::int16_t>(v)) type = PrimitiveType::Int16;
-  else if (holds<std::uint16_t>(v)) type = PrimitiveType::UInt16;
-  else if (holds<std::int32_t>(v)) type = PrimitiveType::Int32;
-  else if (holds<std::uint32_t>(v)) type = PrimitiveType::UInt32;
-  else if (holds<std::int64_t>(v)) type = PrimitiveType::Int64;
-  else if (holds<std::uint64_t>(v)) type = PrimitiveType::UInt64;
-  else if (holds<float>(v)) type = PrimitiveType::Single;
-  else if (holds<double>(v)) type = PrimitiveType::Double;
-  else if (holds<Decimal>(v)) type = PrimitiveType::Decimal;
-  else if (holds<TimeSpan>(v)) type = PrimitiveType::TimeSpan;
-  else if (holds<DateTime>(v)) type = PrimitiveType::DateTime;
-  else return false;
+  // By alternative index, in the order Value declares them; 0 (Null) and Ref are not primitives.
+  static constexpr PrimitiveType kByIndex[] = {
+      PrimitiveType::Null,    PrimitiveType::Boolean, PrimitiveType::Byte,   PrimitiveType::SByte,
+      PrimitiveType::Char,    PrimitiveType::Int16,   PrimitiveType::UInt16, PrimitiveType::Int32,
+      PrimitiveType::UInt32,  PrimitiveType::Int64,   PrimitiveType::UInt64, PrimitiveType::Single,
+      PrimitiveType::Double,  PrimitiveType::Decimal, PrimitiveType::TimeSpan, PrimitiveType::DateTime};
+  static_assert(std::variant_size_v<Value> == std::size(kByIndex) + 1);
+  const std::size_t i = v.index();
+  if (i == 0 || i >= std::size(kByIndex)) return false;
+  type = kByIndex[i];
   return true;
 }
 

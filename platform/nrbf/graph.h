@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -101,8 +102,10 @@ struct Char {
   char32_t code = 0;  // one UTF-16 unit's worth: [0, 0xFFFF]
   bool operator==(const Char&) const = default;
 };
+// The text of a decimal ("-12.50", as the stream holds it) lives in graph.nodes[text], a
+// StringObject, so that every Value stays small and trivially copyable.
 struct Decimal {
-  std::string text;  // as the stream holds it, e.g. "-12.50"
+  std::uint32_t text = 0;
   bool operator==(const Decimal&) const = default;
 };
 struct TimeSpan {
@@ -123,6 +126,7 @@ struct Ref {
 using Value = std::variant<Null, bool, std::uint8_t, std::int8_t, Char, std::int16_t, std::uint16_t,
                            std::int32_t, std::uint32_t, std::int64_t, std::uint64_t, float, double,
                            Decimal, TimeSpan, DateTime, Ref>;
+static_assert(std::is_trivially_copyable_v<Value>);
 
 // The primitive type a value holds; false for Null and Ref.
 bool primitiveTypeOf(const Value& value, PrimitiveType& type);

@@ -1,6 +1,8 @@
 #include "platform/nrbf/reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -18,6 +20,9 @@ struct Fault {
 };
 
 constexpr int kMaxRank = 32;  // .NET's own limit on array dimensions
+constexpr std::size_t kMaxLibraries = 1024;
+constexpr std::size_t kMaxCachedRecordBytes = 4096;  // longer class records are not remembered
+constexpr std::size_t kMaxCachedLibraries = 16;
 
 std::size_t minimumSize(PrimitiveType t) {
   switch (t) {
@@ -57,10 +62,56 @@ bool isObjectRecord(std::uint8_t b) {
   }
 }
 
+// Object id -> value. Writers number objects 1, 2, 3...: those ids index a plain vector; any
+// other id (negative, or far beyond what the stream could hold) goes to a hash map.
+template <class T>
+class IdTable {
+ public:
+  explicit IdTable(std::size_t denseLimit) : denseLimit_(denseLimit) { dense_.reserve(std::min<std::size_t>(denseLimit, 32)); }
+
+  // False if the id is already present.
+  bool insert(std::int32_t id, T value) {
+    if (id > 0 && static_cast<std::size_t>(id) < denseLimit_) {
+      const auto i = static_cast<std::size_t>(id);
+      if (i >= dense_.size()) dense_.resize(std::min(std::max(i + 1, dense_.size() * 2), denseLimit_));
+      if (dense_[i].present) return false;
+      dense_[i] = Slot{std::move(value), true};
+      return true;
+    }
+    return sparse_.emplace(id, std::move(value)).second;
+  }
+
+  const T* find(std::int32_t id) const {
+    if (id > 0 && static_cast<std::size_t>(id) < denseLimit_) {
+      const auto i = static_cast<std::size_t>(id);
+      return i < dense_.size() && dense_[i].present ? &dense_[i].value : nullptr;
+    }
+    auto it = sparse_.find(id);
+    return it == sparse_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  struct Slot {
+    T value{};
+    bool present = false;
+  };
+  std::size_t denseLimit_;
+  std::vector<Slot> dense_;
+  std::unordered_map<std::int32_t, T> sparse_;
+};
+
 class Parser {
  public:
   Parser(std::span<const std::uint8_t> bytes, const ReaderOptions& options)
-      : begin_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size()), options_(options) {}
+      : begin_(bytes.data()),
+        p_(bytes.data()),
+        end_(bytes.data() + bytes.size()),
+        options_(options),
+        // Every object record takes at least five bytes, so no honest id is far above size / 5.
+        ids_(bytes.size() / 4 + 16),
+        metadata_(bytes.size() / 4 + 16) {
+    graph_.nodes.reserve(std::min<std::size_t>(bytes.size() / 128 + 4, 1024));
+  }
 
   Graph run() {
     if (p_ == end_) fail("the stream is empty", 0);
@@ -110,7 +161,11 @@ class Parser {
   U loadLittleEndian() {
     need(sizeof(U));
     U v = 0;
-    for (std::size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(static_cast<U>(p_[i]) << (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p_, sizeof(U));
+    } else {
+      for (std::size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(static_cast<U>(p_[i]) << (8 * i));
+    }
     p_ += sizeof(U);
     return v;
   }
@@ -194,11 +249,13 @@ class Parser {
         return readChar();
       case PrimitiveType::Decimal: {
         const std::size_t at = offset();
-        Decimal d{str()};
+        std::string text = str();
         const bool looksNumeric =
-            !d.text.empty() && d.text.find_first_not_of("0123456789+-.eE") == std::string::npos;
-        if (!looksNumeric) fail("a Decimal holds \"" + d.text + "\", which is not a number", at);
-        return d;
+            !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+        if (!looksNumeric) fail("a Decimal holds \"" + text + "\", which is not a number", at);
+        // The text gets a node of its own (no object id: nothing can refer to it).
+        graph_.nodes.emplace_back(StringObject{std::move(text)});
+        return Decimal{static_cast<std::uint32_t>(graph_.nodes.size() - 1)};
       }
       case PrimitiveType::Int16:
         return static_cast<std::int16_t>(loadLittleEndian<std::uint16_t>());
@@ -235,20 +292,24 @@ class Parser {
   }
 
   const std::string& libraryName(std::int32_t id, std::size_t at) {
-    auto it = libraries_.find(id);
-    if (it == libraries_.end()) {
-      fail("library id " + std::to_string(id) + " is used before any library record defines it", at);
+    for (const auto& [libraryId, name] : libraries_) {
+      if (libraryId != id) continue;
+      if (usedLibraries_.size() < kMaxCachedLibraries) usedLibraries_.emplace_back(id, name);
+      return name;
     }
-    return it->second;
+    fail("library id " + std::to_string(id) + " is used before any library record defines it", at);
   }
 
   void readLibrary() {
     const std::size_t at = offset() - 1;
     const std::int32_t id = i32();
     std::string name = str();
-    if (!libraries_.emplace(id, std::move(name)).second) {
-      fail("library id " + std::to_string(id) + " is defined twice", at);
+    for (const auto& library : libraries_) {
+      if (library.first == id) fail("library id " + std::to_string(id) + " is defined twice", at);
     }
+    // A stream names a handful of libraries; more is hostile and only costs a linear search.
+    if (libraries_.size() >= kMaxLibraries) fail("the stream names more than " + std::to_string(kMaxLibraries) + " libraries", at);
+    libraries_.emplace_back(id, std::move(name));
   }
 
   BinaryType binaryType() {
@@ -285,7 +346,7 @@ class Parser {
   // Makes room for an object's node so that its index follows record order.
   std::uint32_t reserveNode(std::int32_t id, std::size_t at) {
     const auto index = static_cast<std::uint32_t>(graph_.nodes.size());
-    if (!ids_.emplace(id, index).second) fail("object id " + std::to_string(id) + " is defined twice", at);
+    if (!ids_.insert(id, index)) fail("object id " + std::to_string(id) + " is defined twice", at);
     graph_.nodes.emplace_back(StringObject{});
     return index;
   }
@@ -389,59 +450,111 @@ class Parser {
     }
   }
 
+  std::shared_ptr<const ClassLayout> parseLayout(RecordType type, bool typed, std::size_t at) {
+    auto fresh = std::make_shared<ClassLayout>();
+    fresh->name = str();
+    const std::int32_t count = i32();
+    if (count < 0 || static_cast<std::size_t>(count) > remaining()) {
+      fail("class \"" + fresh->name + "\" claims " + std::to_string(count) +
+               " members, more than the stream holds",
+           at);
+    }
+    fresh->memberNames.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) fresh->memberNames.push_back(str());
+
+    if (typed) {
+      need(static_cast<std::size_t>(count));
+      fresh->memberTypes.resize(static_cast<std::size_t>(count));
+      for (TypeRef& t : fresh->memberTypes) t.binaryType = binaryType();
+      for (TypeRef& t : fresh->memberTypes) t = typeInfo(t.binaryType);
+    }
+    if (type == RecordType::ClassWithMembersAndTypes || type == RecordType::ClassWithMembers) {
+      const std::size_t libAt = offset();
+      fresh->library = libraryName(i32(), libAt);
+    }
+    if (!typed) {
+      fresh->memberTypes.resize(fresh->memberNames.size());
+      for (std::size_t i = 0; i < fresh->memberNames.size(); ++i) {
+        if (!options_.memberType ||
+            !options_.memberType(fresh->name, fresh->memberNames[i], fresh->memberTypes[i])) {
+          fail("class \"" + fresh->name + "\" is stored without member types and member \"" +
+                   fresh->memberNames[i] + "\" is unknown to this reader",
+               at);
+        }
+      }
+    }
+    return fresh;
+  }
+
+  // A class record whose bytes (name to library id) equal one read before, in this stream or an
+  // earlier one, and whose library ids name the same libraries here: its layout is reused.
+  std::shared_ptr<const ClassLayout> cachedLayout(RecordType type) {
+    for (const CachedLayout& c : layoutCache()) {
+      if (!c.layout || c.type != type || c.bytes.size() > remaining()) continue;
+      if (std::memcmp(c.bytes.data(), p_, c.bytes.size()) != 0) continue;
+      const bool sameLibraries = std::all_of(c.libraries.begin(), c.libraries.end(), [this](const auto& used) {
+        return std::any_of(libraries_.begin(), libraries_.end(), [&](const auto& have) { return have == used; });
+      });
+      if (!sameLibraries) continue;
+      p_ += c.bytes.size();
+      return c.layout;
+    }
+    return nullptr;
+  }
+
+  void rememberLayout(RecordType type, const std::uint8_t* start, std::vector<std::pair<std::int32_t, std::string>> used,
+                      const std::shared_ptr<const ClassLayout>& layout) {
+    const auto size = static_cast<std::size_t>(p_ - start);
+    if (size > kMaxCachedRecordBytes || used.size() >= kMaxCachedLibraries) return;
+    auto& cache = layoutCache();
+    CachedLayout& slot = cache[cacheNext() % cache.size()];
+    ++cacheNext();
+    slot.type = type;
+    slot.bytes.assign(start, p_);
+    slot.libraries = std::move(used);
+    slot.layout = layout;
+  }
+
+  struct CachedLayout {
+    RecordType type = RecordType::ClassWithId;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::pair<std::int32_t, std::string>> libraries;
+    std::shared_ptr<const ClassLayout> layout;  // immutable, so graphs may share it
+  };
+  static std::array<CachedLayout, 8>& layoutCache() {
+    thread_local std::array<CachedLayout, 8> cache;
+    return cache;
+  }
+  static std::size_t& cacheNext() {
+    thread_local std::size_t next = 0;
+    return next;
+  }
+
   std::int32_t readClass(RecordType type, std::size_t at, int depth) {
     const std::int32_t id = i32();
     std::shared_ptr<const ClassLayout> layout;
     if (type == RecordType::ClassWithId) {
       const std::int32_t metadataId = i32();
-      auto it = metadata_.find(metadataId);
-      if (it == metadata_.end()) {
+      const auto* known = metadata_.find(metadataId);
+      if (!known) {
         fail("a ClassWithId record names metadata id " + std::to_string(metadataId) +
                  ", which no earlier class record defined",
              at);
       }
-      layout = it->second;
+      layout = *known;
     } else {
-      auto fresh = std::make_shared<ClassLayout>();
-      fresh->name = str();
-      const std::int32_t count = i32();
-      if (count < 0 || static_cast<std::size_t>(count) > remaining()) {
-        fail("class \"" + fresh->name + "\" claims " + std::to_string(count) +
-                 " members, more than the stream holds",
-             at);
-      }
-      fresh->memberNames.reserve(static_cast<std::size_t>(count));
-      for (std::int32_t i = 0; i < count; ++i) fresh->memberNames.push_back(str());
-
       const bool typed = type == RecordType::ClassWithMembersAndTypes ||
                          type == RecordType::SystemClassWithMembersAndTypes;
-      if (typed) {
-        need(static_cast<std::size_t>(count));
-        std::vector<BinaryType> kinds;
-        kinds.reserve(static_cast<std::size_t>(count));
-        for (std::int32_t i = 0; i < count; ++i) kinds.push_back(binaryType());
-        fresh->memberTypes.reserve(kinds.size());
-        for (BinaryType k : kinds) fresh->memberTypes.push_back(typeInfo(k));
+      const std::uint8_t* start = p_;
+      layout = typed ? cachedLayout(type) : nullptr;
+      if (!layout) {
+        usedLibraries_.clear();
+        layout = parseLayout(type, typed, at);
+        if (typed) rememberLayout(type, start, std::move(usedLibraries_), layout);
       }
-      if (type == RecordType::ClassWithMembersAndTypes || type == RecordType::ClassWithMembers) {
-        const std::size_t libAt = offset();
-        fresh->library = libraryName(i32(), libAt);
-      }
-      if (!typed) {
-        fresh->memberTypes.resize(fresh->memberNames.size());
-        for (std::size_t i = 0; i < fresh->memberNames.size(); ++i) {
-          if (!options_.memberType ||
-              !options_.memberType(fresh->name, fresh->memberNames[i], fresh->memberTypes[i])) {
-            fail("class \"" + fresh->name + "\" is stored without member types and member \"" +
-                     fresh->memberNames[i] + "\" is unknown to this reader",
-                 at);
-          }
-        }
-      }
-      if (!metadata_.emplace(id, fresh).second) {
+      if (!metadata_.insert(id, layout)) {
         fail("object id " + std::to_string(id) + " is defined twice", at);
       }
-      layout = std::move(fresh);
     }
 
     const std::uint32_t slot = reserveNode(id, at);
@@ -451,7 +564,14 @@ class Parser {
     object.values.reserve(n);
     for (const TypeRef& t : layout->memberTypes) {
       if (t.binaryType == BinaryType::Primitive) {
-        object.values.push_back(primitive(t.primitive));
+        // The save record's own types first: they are nearly every value read.
+        if (t.primitive == PrimitiveType::Int32) {
+          object.values.emplace_back(i32());
+        } else if (t.primitive == PrimitiveType::Boolean) {
+          object.values.emplace_back(u8() != 0);
+        } else {
+          object.values.push_back(primitive(t.primitive));
+        }
       } else {
         object.values.push_back(readValue(depth, nullptr));
         checkStringSlot(t, object.values.back());
@@ -541,11 +661,9 @@ class Parser {
       Ref* r = std::get_if<Ref>(&v);
       if (!r) return;
       const auto id = static_cast<std::int32_t>(r->node);
-      auto it = ids_.find(id);
-      if (it == ids_.end()) {
-        fail("object id " + std::to_string(id) + " is referenced but never defined", 0);
-      }
-      r->node = it->second;
+      const std::uint32_t* index = ids_.find(id);
+      if (!index) fail("object id " + std::to_string(id) + " is referenced but never defined", 0);
+      r->node = *index;
     };
     for (Node& node : graph_.nodes) {
       if (auto* c = std::get_if<ClassObject>(&node)) {
@@ -555,13 +673,13 @@ class Parser {
       }
     }
     for (std::int32_t id : stringSlots_) {
-      if (!std::holds_alternative<StringObject>(graph_.nodes[ids_.at(id)])) {
+      if (!std::holds_alternative<StringObject>(graph_.nodes[*ids_.find(id)])) {
         fail("a string slot refers to object id " + std::to_string(id) + ", which is not a string", 0);
       }
     }
-    auto root = ids_.find(rootId);
-    if (root == ids_.end()) fail("the root object id " + std::to_string(rootId) + " is never defined", 1);
-    graph_.root = Ref{root->second};
+    const std::uint32_t* root = ids_.find(rootId);
+    if (!root) fail("the root object id " + std::to_string(rootId) + " is never defined", 1);
+    graph_.root = Ref{*root};
   }
 
   const std::uint8_t* begin_;
@@ -569,10 +687,11 @@ class Parser {
   const std::uint8_t* end_;
   const ReaderOptions& options_;
   Graph graph_;
-  std::unordered_map<std::int32_t, std::uint32_t> ids_;
-  std::unordered_map<std::int32_t, std::string> libraries_;
-  std::unordered_map<std::int32_t, std::shared_ptr<const ClassLayout>> metadata_;
+  IdTable<std::uint32_t> ids_;  // object id -> node index
+  std::vector<std::pair<std::int32_t, std::string>> libraries_;
+  IdTable<std::shared_ptr<const ClassLayout>> metadata_;  // id of the defining class record
   std::vector<std::int32_t> stringSlots_;
+  std::vector<std::pair<std::int32_t, std::string>> usedLibraries_;  // by the class record being read
   std::size_t elementsUsed_ = 0;
 };
 

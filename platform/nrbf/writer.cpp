@@ -1,8 +1,8 @@
 #include "platform/nrbf/writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 namespace nrbf {
 
@@ -15,7 +15,10 @@ struct Fault {
 class Encoder {
  public:
   Encoder(const Graph& graph, std::vector<std::uint8_t>& out)
-      : graph_(graph), out_(out), idOf_(graph.nodes.size(), 0) {}
+      : graph_(graph), out_(out), pos_(out.size()), idOf_(graph.nodes.size(), 0) {}
+
+  // The bytes are written into out_ beyond its logical end (pos_) and trimmed once at the end.
+  void finish() { out_.resize(pos_); }
 
   void run() {
     const Ref* root = std::get_if<Ref>(&graph_.root);
@@ -42,10 +45,17 @@ class Encoder {
  private:
   [[noreturn]] void fail(std::string message) { throw Fault{std::move(message)}; }
 
-  void u8(std::uint8_t v) { out_.push_back(v); }
+  std::uint8_t* room(std::size_t n) {
+    if (out_.size() - pos_ < n) out_.resize(std::max(out_.size() * 2, pos_ + n + 256));
+    std::uint8_t* p = out_.data() + pos_;
+    pos_ += n;
+    return p;
+  }
+  void u8(std::uint8_t v) { *room(1) = v; }
   template <class U>
   void storeLittleEndian(U v) {
-    for (std::size_t i = 0; i < sizeof(U); ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    std::uint8_t* p = room(sizeof(U));
+    for (std::size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
   }
   void i32(std::int32_t v) { storeLittleEndian(static_cast<std::uint32_t>(v)); }
   void str(const std::string& s) {
@@ -55,7 +65,7 @@ class Encoder {
       n >>= 7;
     }
     u8(static_cast<std::uint8_t>(n));
-    out_.insert(out_.end(), s.begin(), s.end());
+    if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
   }
 
   void checkNode(std::uint32_t node) {
@@ -81,11 +91,12 @@ class Encoder {
   }
 
   std::int32_t libraryId(const std::string& name) {
-    auto it = libraries_.find(name);
-    if (it != libraries_.end()) return it->second;
+    for (const auto& [known, id] : libraries_) {
+      if (known == name) return id;
+    }
     const std::int32_t id = nextId_++;
     previous_ = kNoNode;  // the library's name took the last lookup
-    libraries_.emplace(name, id);
+    libraries_.emplace_back(name, id);
     u8(static_cast<std::uint8_t>(RecordType::BinaryLibrary));
     i32(id);
     str(name);
@@ -117,7 +128,14 @@ class Encoder {
         }
         break;
       }
-      case PrimitiveType::Decimal: str(std::get<Decimal>(v).text); break;
+      case PrimitiveType::Decimal: {
+        const std::uint32_t text = std::get<Decimal>(v).text;
+        checkNode(text);
+        const auto* s = std::get_if<StringObject>(&graph_.nodes[text]);
+        if (!s) fail("a Decimal's text node is not a string");
+        str(s->text);
+        break;
+      }
       case PrimitiveType::Int16: storeLittleEndian(static_cast<std::uint16_t>(std::get<std::int16_t>(v))); break;
       case PrimitiveType::UInt16: storeLittleEndian(std::get<std::uint16_t>(v)); break;
       case PrimitiveType::Int32: i32(std::get<std::int32_t>(v)); break;
@@ -211,7 +229,7 @@ class Encoder {
         break;
       case BinaryType::Class:
         str(t.className);
-        i32(libraries_.at(t.library));
+        i32(libraryId(t.library));  // written before the record that names it
         break;
       default:
         break;
@@ -237,15 +255,10 @@ class Encoder {
     }
 
     std::int32_t metadataId = 0;
-    auto known = metadataByLayout_.find(&layout);
-    if (known != metadataByLayout_.end()) {
-      metadataId = known->second;
-    } else {
-      for (const auto& [other, otherId] : metadata_) {
-        if (other->sameAs(layout)) {
-          metadataId = otherId;
-          break;
-        }
+    for (const auto& [other, otherId] : metadata_) {
+      if (other == &layout || other->sameAs(layout)) {
+        metadataId = otherId;
+        break;
       }
     }
 
@@ -269,12 +282,15 @@ class Encoder {
       for (const TypeRef& t : layout.memberTypes) typeInfo(t);
       if (!system) i32(ownLibrary);
       metadata_.emplace_back(&layout, id);
-      metadataByLayout_.emplace(&layout, id);
     }
 
     for (std::size_t i = 0; i < c.values.size(); ++i) {
       const TypeRef& t = layout.memberTypes[i];
       if (t.binaryType == BinaryType::Primitive) {
+        if (const auto* n = std::get_if<std::int32_t>(&c.values[i]); n && t.primitive == PrimitiveType::Int32) {
+          i32(*n);  // most members of a save
+          continue;
+        }
         rawPrimitive(c.values[i], t.primitive);
       } else {
         writeValue(c.values[i]);
@@ -339,6 +355,7 @@ class Encoder {
 
   const Graph& graph_;
   std::vector<std::uint8_t>& out_;
+  std::size_t pos_;
   static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
   static constexpr int kMaxInlineDepth = 64;
 
@@ -347,9 +364,10 @@ class Encoder {
   std::uint32_t previous_ = kNoNode;
   int inlineDepth_ = 0;
   std::vector<std::uint32_t> queue_;
-  std::unordered_map<std::string, std::int32_t> libraries_;
+  // Both are short: one entry per library and per class. A graph with thousands of classes
+  // would make these linear searches show, and none of ours has.
+  std::vector<std::pair<std::string, std::int32_t>> libraries_;
   std::vector<std::pair<const ClassLayout*, std::int32_t>> metadata_;
-  std::unordered_map<const ClassLayout*, std::int32_t> metadataByLayout_;
 };
 
 }  // namespace
@@ -357,7 +375,9 @@ class Encoder {
 Result<bool> writeTo(const Graph& graph, std::vector<std::uint8_t>& out) {
   const std::size_t start = out.size();
   try {
-    Encoder(graph, out).run();
+    Encoder encoder(graph, out);
+    encoder.run();
+    encoder.finish();
     return true;
   } catch (const Fault& f) {
     out.resize(start);

@@ -82,7 +82,7 @@ TEST(NrbfDotnet, RecordsWithoutMemberTypesReadWithKnownTypes) {
   }
 }
 
-TEST(NrbfDotnet, SharedEntryAndTypesWhenNeededFromThePeer) {
+TEST(NrbfDotnet, PeerFilesWithSharedEntriesOrWithoutMemberTypesRead) {
   REQUIRE_PEER();
   const fs::path out = scratchDir("nrbf-peer-write");
   ASSERT_EQ(run("mono '" + (*peerDir / "nrbftool.exe").string() + "' write '" + out.string() + "'").status, 0);
@@ -98,6 +98,28 @@ TEST(NrbfDotnet, SharedEntryAndTypesWhenNeededFromThePeer) {
   auto written = nrbf::write(graph.value());
   ASSERT_TRUE(written.ok());
   EXPECT_EQ(written.value(), shared);
+
+  // Written without member types: readable once the reader knows the two classes.
+  const auto untypedBytes = readFile(out / "x_types_when_needed.bin");
+  EXPECT_FALSE(nrbf::read(untypedBytes).ok());
+  const nrbf::Graph known = recordGraph(defaultRecord());
+  nrbf::ReaderOptions options;
+  options.memberType = [&](std::string_view cls, std::string_view member, nrbf::TypeRef& type) {
+    for (const auto& node : known.nodes) {
+      const auto* c = std::get_if<nrbf::ClassObject>(&node);
+      if (!c || c->layout->name != cls) continue;
+      for (std::size_t i = 0; i < c->layout->memberNames.size(); ++i) {
+        if (c->layout->memberNames[i] == member) {
+          type = c->layout->memberTypes[i];
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  auto untyped = nrbf::read(untypedBytes, options);
+  ASSERT_TRUE(untyped.ok()) << untyped.error().describe();
+  EXPECT_EQ(describeRecord(untyped.value()), describeRecord(known));
 }
 
 TEST(NrbfDotnet, RecordsWeWriteReadBackInDotnetWithTheSameValues) {

@@ -78,6 +78,24 @@ TEST(NrbfFixtures, DefaultRecordBuiltFromScratchMatchesDotnet) {
   EXPECT_EQ(written.value(), readFile(fixtureDir() / "a_default.bin"));
 }
 
+// Class records repeat from file to file and are recognised by their bytes; the same bytes with
+// another library behind the same library id must still yield that other library.
+TEST(NrbfFixtures, RepeatedClassRecordsKeepTheirOwnLibraryName) {
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [file, library] : {std::pair{"a_default.bin", "GameCode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"},
+                                        std::pair{"v_short_libname.bin", "GameCode"}}) {
+      SCOPED_TRACE(file);
+      auto graph = nrbf::read(readFile(fixtureDir() / file));
+      ASSERT_TRUE(graph.ok());
+      const nrbf::ClassObject* root = graph.value().classAt(graph.value().root);
+      EXPECT_EQ(root->layout->library, library);
+      EXPECT_EQ(root->layout->memberTypes.back().library, library);
+      const auto* cars = graph.value().arrayAt(*root->member("carData"));
+      EXPECT_EQ(graph.value().classAt(cars->elements[0])->layout->library, library);
+    }
+  }
+}
+
 TEST(NrbfFixtures, NonCanonicalBooleanReadsTrueAndIsWrittenAsOne) {
   const auto original = readFile(fixtureDir() / "v_bool_0x02.bin");
   auto graph = nrbf::read(original);
