@@ -85,8 +85,10 @@ void DeviceInput::apply(engine::Input& input) {
   auto held = [&](int key) { return window_ && glfwGetKey(window_, key) == GLFW_PRESS; };
   float h = (held(GLFW_KEY_D) || held(GLFW_KEY_RIGHT) ? 1.0f : 0.0f) - (held(GLFW_KEY_A) || held(GLFW_KEY_LEFT) ? 1.0f : 0.0f);
   float v = (held(GLFW_KEY_W) || held(GLFW_KEY_UP) ? 1.0f : 0.0f) - (held(GLFW_KEY_S) || held(GLFW_KEY_DOWN) ? 1.0f : 0.0f);
-  input.setAxis("Horizontal", h);
-  input.setAxis("Vertical", v);
+  if (h != lastHorizontal_) input.setAxis("Horizontal", h);
+  if (v != lastVertical_) input.setAxis("Vertical", v);
+  lastHorizontal_ = h;
+  lastVertical_ = v;
 
   // Several keys may back one name (both shifts): the name is held when any of them is.
   std::vector<std::pair<const char*, bool>> names;
@@ -96,15 +98,22 @@ void DeviceInput::apply(engine::Input& input) {
     if (it == names.end()) names.emplace_back(b.name, down);
     else it->second = it->second || down;
   }
-  for (auto& [name, down] : names) input.setButton(name, down);
+  for (auto& [name, down] : names) write(input, name, down);
   // A tap shorter than a frame would be lost between two snapshots.
   for (int key : pulses_)
     for (const auto& b : keyBindings())
       if (b.glfwKey == key && !held(key)) input.pulseButton(b.name);
   pulses_.clear();
 
-  input.setButton("Fire1", leftHeld_ && !leftConsumed_);
-  input.setButton("Fire2", rightHeld_);
+  write(input, "Fire1", leftHeld_ && !leftConsumed_);
+  write(input, "Fire2", rightHeld_);
+}
+
+void DeviceInput::write(engine::Input& input, const std::string& name, bool held) {
+  auto it = written_.find(name);
+  if (it != written_.end() && it->second == held) return;
+  input.setButton(name, held);
+  written_[name] = held;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 // Mouse ScrollWheel: 0.1 per wheel notch this frame; the + and - keys give the same.
 // Tab frees or captures the cursor (captured: look without the cursor leaving the window).
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ class DeviceInput {
   bool captured_ = false;
   std::vector<Click> clicks_;
   std::vector<int> pulses_;  // keys pressed and released between two frames still count once
+  // What this device last wrote per name. Buttons are written only when the device's own state
+  // changes, so a touch control holding the same name is not overwritten every frame.
+  std::map<std::string, bool, std::less<>> written_;
+  float lastHorizontal_ = 0, lastVertical_ = 0;
+  void write(engine::Input& input, const std::string& name, bool held);
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/camera.h"
+#include "engine/input/touch_controls.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/terrain_renderer.h"
@@ -403,6 +404,7 @@ void GlRenderer::render(engine::World& world, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   // The GUI (scope overlay, crosshair) lies under the UI, so the on-screen buttons stay visible.
   drawGui(world);
+  drawTouchButtons(world);
   drawUi(world);
   flushUi();
   glDisable(GL_BLEND);
@@ -581,6 +583,24 @@ void GlRenderer::drawImage(const engine::Image& image, engine::Rect rect) {
         triangle(centre, vertex(total * i / steps), vertex(total * (i + 1) / steps), t->id);
       break;
     }
+  }
+}
+
+void GlRenderer::drawTouchButtons(engine::World& world) {
+  auto& touch = engine::TouchControls::of(world);
+  if (!touch.enabled()) return;
+  const std::weak_ptr<engine::GameObject> none;
+  for (const auto& b : touch.buttons()) {
+    bool unset = !b.shownWith.owner_before(none) && !none.owner_before(b.shownWith);
+    if (!unset) {
+      auto o = b.shownWith.lock();
+      if (!o || !o->activeInHierarchy()) continue;
+    }
+    engine::Rect r = touch.pixelRect(b.area);
+    drawRect(r, {1, 1, 1, touch.isHeld(b.name) ? 0.35f : 0.15f});
+    const std::string& label = b.label.empty() ? b.name : b.label;
+    float size = std::clamp(r.height * 0.3f, 10.0f, 28.0f);
+    drawText(r, engine::parseMarkup(label, {1, 1, 1, 0.85f}, static_cast<int>(size)), 1.0f, 1, 1, false);
   }
 }
 

@@ -66,6 +66,7 @@ class GlRenderer {
   void flushUi();
   void drawGui(engine::World& world);
   void drawUi(engine::World& world);
+  void drawTouchButtons(engine::World& world);
   void drawImage(const engine::Image& image, engine::Rect rect);
   void triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c, unsigned textureId);
 

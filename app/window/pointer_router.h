@@ -1,8 +1,10 @@
 #pragma once
-// Mouse presses to the screen-space UI: a press on a button or slider goes to the UI (and does not
-// fire the rifle); the rest is left to the game's inputs.
+// Mouse presses to the screen-space UI first, then to the on-screen touch controls. A press taken
+// by a UI element or a touch button does not also fire the rifle; one on the look pad does, as a
+// desktop player expects.
 
 #include "app/window/device_input.h"
+#include "engine/input/touch_controls.h"
 #include "engine/world.h"
 
 namespace app {
@@ -13,7 +15,8 @@ class PointerRouter {
   void route(engine::World& world, DeviceInput& devices);
 
  private:
-  bool uiHasPointer_ = false;
+  static bool onTouchButton(const engine::TouchControls& touch, engine::Vec2 point);
+  enum class Owner { None, Ui, Touch } owner_ = Owner::None;
   engine::Vec2 lastPoint_;
 };
 

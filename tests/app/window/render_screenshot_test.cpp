@@ -9,6 +9,7 @@
 #include "app/window/window_app.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/terrain_renderer.h"
 #include "engine/ui/ui_builders.h"
 #include "support/world_fixture.h"
 #include "virtual_display.h"
@@ -190,6 +191,38 @@ TEST_F(RenderScreenshot, UiPanelsAndTextDrawOverTheScene) {
   EXPECT_GT(yellow, 40) << "the label is drawn in its mark-up colour";
   EXPECT_TRUE(looksLike(p.at(220, 160), {0, 1, 0})) << "filled half of the bar";
   EXPECT_FALSE(looksLike(p.at(280, 160), {0, 1, 0})) << "empty half of the bar";
+}
+
+TEST_F(RenderScreenshot, SunLightsTheFacesTurnedToIt) {
+  auto& s = engine::RenderSettings::of(w());
+  s.ambient = {0.2f, 0.2f, 0.2f};
+  s.sunIntensity = 1;
+  s.sunColor = {1, 1, 1};
+  s.sunDirection = {1, 0, 0};  // travelling right: the box's left side is lit
+  box->setEulerAngles({0, 45, 0});  // show the left and right faces to the camera
+  Png p = render();
+  int y = kHeight / 2;
+  Color left = p.at(kWidth / 2 - 8, y), right = p.at(kWidth / 2 + 8, y);
+  EXPECT_GT(left.r, right.r + 0.3f) << "lit " << left.r << " vs shaded " << right.r;
+}
+
+TEST_F(RenderScreenshot, TerrainDrawsItsHeightColours) {
+  box->setActive(false);
+  w().find("Ground")->setActive(false);
+  engine::HeightField f(33, 33, 4.0f);
+  for (int r = 0; r < 33; ++r)
+    for (int c = 0; c < 33; ++c) f.at(c, r) = r > 20 ? 30.0f : 0.0f;  // a raised shelf far off
+  auto terrain = w().createObject("Terrain");
+  terrain->setPosition({-64, 0, -20});
+  auto t = terrain->addComponent<engine::TerrainRenderer>(f);
+  t->lowColor = {0.8f, 0.7f, 0.2f};
+  t->highColor = {0.3f, 0.3f, 0.3f};
+  t->steepColor = t->highColor;
+  t->highHeight = 30;
+  Png p = render();
+  EXPECT_TRUE(looksLike(p.at(kWidth / 2, kHeight - 3), t->lowColor)) << "low ground near the camera";
+  EXPECT_TRUE(looksLike(p.at(kWidth / 2, kHeight / 2 - 10), t->highColor)) << "the shelf ahead rises over the horizon";
+  EXPECT_TRUE(looksLike(p.at(kWidth / 2, 2), kSky));
 }
 
 }  // namespace
