@@ -68,6 +68,8 @@ int runWindow(const WindowOptions& options, engine::World& world) {
   if (!glfw.ok) return kWindowNoDisplay;
 
   const bool offscreen = !options.screenshotPath.empty();
+  // A screenshot needs a last frame: without a count it is the first.
+  const int frames = offscreen && options.frames <= 0 ? 1 : options.frames;
   const int width = options.width > 0 ? options.width : 1280;
   const int height = options.height > 0 ? options.height : 720;
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -128,11 +130,11 @@ int runWindow(const WindowOptions& options, engine::World& world) {
       world.frame(dt);
 
       if (offscreen) glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-      renderer.render(world, fbW, fbH);
+      if (fbW > 0 && fbH > 0) renderer.render(world, fbW, fbH);  // nothing to draw while minimised
       if (audio.active()) sounds.play(world, audio);
       else sounds.skip(world);
 
-      bool last_frame = options.frames > 0 && frame >= options.frames;
+      bool last_frame = frames > 0 && frame >= frames;
       if (offscreen && last_frame) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
         if (!writeScreenshot(options.screenshotPath, width, height, &error)) {
