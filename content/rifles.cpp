@@ -25,7 +25,7 @@ using engine::PrimitiveKind;
 using engine::Ref;
 using engine::Vec3;
 
-// Built-in table, used where the data file is missing or short. Matches assets/data/rifles.json.
+// Built-in table, used where the data file is missing or short: the five names with the default values.
 std::vector<RifleSpec> builtInRifles() {
   std::vector<RifleSpec> r(kRifleCount);
   const char* names[kRifleCount] = {"Ranger", "Marksman", "Falcon", "Warden", "Longbow"};
