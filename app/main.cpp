@@ -8,6 +8,9 @@
 
 #include "app/headless/runner.h"
 #include "content/content.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/presentation.h"
 #include "engine/world.h"
 #ifdef SNIPER_HAS_WINDOW
 #include "app/window/window_app.h"
@@ -75,6 +78,10 @@ int main(int argc, char** argv) {
   cfg.paths.persistentData = dataDir.empty() ? engine::defaultPersistentDataPath() : std::filesystem::path(dataDir);
   cfg.paths.streamingAssets = assetsDir();
   engine::World world(std::move(cfg));
+  // Systems in stepping order: physics, then animation/audio/UI/touch, then navigation.
+  engine::PhysicsWorld::of(world);
+  engine::installPresentationSystems(world);
+  engine::NavSystem::of(world);
   content::registerAll(world);
 
   content::LaunchOptions launch{mode, level, rifle};
