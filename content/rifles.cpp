@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/touch_controls.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
@@ -326,14 +327,20 @@ PlayerRig buildPlayerRig(engine::World& world, const Ref<GameObject>& hudCanvas)
   pain->getComponent<engine::UiRect>()->stretch();
   rig.painImage = pain->gameObject();
 
-  // Vertical, on the right edge; whole steps are not enforced, the rifle truncates the value.
-  rig.zoomSlider = engine::ui::createSlider(world, "ZoomSlider", canvas, {1180, 180, 40, 360}, 0.0f, 4.0f, false);
+  // The zoom slider and the scope button sit on the left, clear of the fire buttons and the look pad
+  // of the touch controls; whole steps are not enforced, the rifle truncates the value.
+  rig.zoomSlider = engine::ui::createSlider(world, "ZoomSlider", canvas, {60, 110, 44, 300}, 0.0f, 4.0f, false);
   rig.zoomSlider->direction = engine::SliderDirection::BottomToTop;
 
-  auto scopeButton = engine::ui::createButton(world, "ScopeButton", canvas, {1090, 560, 90, 90}, "Scope");
+  auto scopeButton = engine::ui::createButton(world, "ScopeButton", canvas, {150, 330, 90, 80}, "Scope");
   rig.scopeButton = scopeButton->gameObject();
 
-  rig.ammoText = engine::ui::createText(world, "AmmoText", canvas, {1090, 660, 160, 40}, "", 28);
+  rig.ammoText = engine::ui::createText(world, "AmmoText", canvas, {1090, 40, 160, 40}, "", 28);
+  rig.ammoText->raycastTarget = false;
+
+  // The on-screen sticks and buttons that back the input names, unless the scene has laid out its own.
+  auto& touch = engine::TouchControls::of(world);
+  if (touch.sticks().empty() && touch.buttons().empty()) touch.useDefaultLayout();
 
   rig.input = rig.root->addComponent<FPSInputController>();
   rig.input->slid = rig.zoomSlider;
