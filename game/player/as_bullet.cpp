@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_source.h"
+#include "engine/camera.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/world.h"
@@ -37,6 +40,35 @@ void playState(const engine::Ref<engine::GameObject>& object, const char* state)
 }
 
 }  // namespace
+
+engine::Ref<AS_Bullet> AS_Bullet::Equip(engine::World& world, const engine::Ref<engine::GameObject>& bullet,
+                                        float radius) {
+  const float scale = std::max(bullet->lossyScale().x, engine::kEpsilon);
+  auto body = bullet->addComponent<engine::Rigidbody>();
+  body->setUseGravity(false);
+  auto trigger = bullet->addComponent<engine::SphereCollider>();
+  trigger->setIsTrigger(true);
+  trigger->setRadius(radius / scale);
+  auto b = bullet->addComponent<AS_Bullet>();
+
+  static const engine::AnimatorControllerPtr killCamMoves = [] {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = "Kill camera";
+    c->addState("Follow", 1.0f, true).addState("Start", 0.6f).addState("End", 2.0f);
+    c->defaultState = "Follow";
+    return engine::AnimatorControllerPtr(c);
+  }();
+  auto view = bullet->isTemplate() ? world.createTemplate("BulletCam", bullet) : world.createObject("BulletCam", bullet);
+  // Behind and a little above the bullet, in the bullet's own (scaled) units.
+  view->setLocalPosition(engine::Vec3{0.15f, 0.25f, -1.2f} / scale);
+  view->addComponent<engine::Camera>()->depth = 5.0f;
+  view->addComponent<engine::Animator>(killCamMoves);
+  view->addComponent<engine::AudioSource>();
+  view->addComponent<AS_BulletCam>();
+  b->cam = view;
+  b->hitSound = "bullet_hit";
+  return b;
+}
 
 void AS_Bullet::awake() {
   WindSpeed = kit::KitRegistry::wind();

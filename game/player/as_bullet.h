@@ -133,6 +133,13 @@ class AS_Bullet : public engine::Behaviour {
   bool hitedCheck(engine::Collider& collider);
   void SetBulletSpeed(float distance);
 
+  // Gives a bullet object (a template or a scene object) what it needs to fly: a rigid body
+  // without gravity, a trigger ball of `radius` world units for the kill camera's arrival, this
+  // behaviour, and the kill camera as a hidden child placed behind and above it. Returns the
+  // bullet behaviour.
+  static engine::Ref<AS_Bullet> Equip(engine::World& world, const engine::Ref<engine::GameObject>& bullet,
+                                      float radius = 0.3f);
+
   // The kill camera's speed factor for a victim `distance` units away.
   static float KillCamSpeed(float distance) { return (distance / 30.0f) / 200.0f + 0.022f; }
   // Scaled seconds since the kill camera started; 0 when it is not running.
