@@ -12,6 +12,7 @@
 #include <span>
 
 #include "engine/world.h"
+#include "game/progression/game_data_fields.h"
 #include "game/progression/singlton_class.h"
 #include "platform/nrbf/reader.h"
 #include "platform/nrbf/writer.h"
@@ -28,43 +29,7 @@ constexpr std::uintmax_t kMaxSaveFileBytes = 1 << 20;
 using nrbf::PrimitiveType;
 using nrbf::TypeRef;
 
-struct IntField {
-  const char* name;
-  int GameData::*field;
-};
-struct FloatField {
-  const char* name;
-  float GameData::*field;
-};
-struct CarField {
-  const char* name;
-  int CarData::*field;
-};
-
-// Declared order, which is also the order in the file.
-constexpr IntField kHeadInts[] = {{"balance", &GameData::balance},
-                                  {"Diamonds", &GameData::Diamonds},
-                                  {"TotalScore", &GameData::TotalScore},
-                                  {"levelsUnlocked", &GameData::levelsUnlocked},
-                                  {"selectedCar", &GameData::selectedCar}};
-constexpr FloatField kFloats[] = {{"survivalRecord", &GameData::survivalRecord},
-                                  {"huntingRecord", &GameData::huntingRecord}};
-constexpr IntField kTailInts[] = {{"DamageUpgradeCount", &GameData::DamageUpgradeCount},
-                                  {"maxclipsizeupgrade", &GameData::maxclipsizeupgrade},
-                                  {"maxAmmoPackupgrade", &GameData::maxAmmoPackupgrade},
-                                  {"maxZoomupgrade", &GameData::maxZoomupgrade},
-                                  {"maxDamageUpgrade", &GameData::maxDamageUpgrade},
-                                  {"maxStabilityUpgrade", &GameData::maxStabilityUpgrade},
-                                  {"maxRangeUpgrade", &GameData::maxRangeUpgrade},
-                                  {"maxReloadTimeUpgrade", &GameData::maxReloadTimeUpgrade}};
-constexpr CarField kCarInts[] = {{"GunId", &CarData::GunId},
-                                 {"Damageupgradecount", &CarData::Damageupgradecount},
-                                 {"clipsizeupgradecount", &CarData::clipsizeupgradecount},
-                                 {"AmmoPackupgradeCount", &CarData::AmmoPackupgradeCount},
-                                 {"ZoomupgradeCount", &CarData::ZoomupgradeCount},
-                                 {"Stabilityupgradecount", &CarData::Stabilityupgradecount},
-                                 {"Rangeupgradecount", &CarData::Rangeupgradecount},
-                                 {"Reloadtimeupgradecount", &CarData::Reloadtimeupgradecount}};
+using namespace game_data_fields;
 
 std::shared_ptr<SaveFileOps>& fileOps() {
   static std::shared_ptr<SaveFileOps> ops = std::make_shared<SaveFileOps>();

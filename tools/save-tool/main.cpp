@@ -16,43 +16,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/progression/game_data_fields.h"
 #include "game/progression/save_load_manager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct IntField {
-  const char* name;
-  int GameData::*field;
-};
-struct CarIntField {
-  const char* name;
-  int CarData::*field;
-};
-
-// Declared order; the two floats sit between selectedCar and DamageUpgradeCount.
-constexpr IntField kHeadInts[] = {{"balance", &GameData::balance},
-                                  {"Diamonds", &GameData::Diamonds},
-                                  {"TotalScore", &GameData::TotalScore},
-                                  {"levelsUnlocked", &GameData::levelsUnlocked},
-                                  {"selectedCar", &GameData::selectedCar}};
-constexpr IntField kTailInts[] = {{"DamageUpgradeCount", &GameData::DamageUpgradeCount},
-                                  {"maxclipsizeupgrade", &GameData::maxclipsizeupgrade},
-                                  {"maxAmmoPackupgrade", &GameData::maxAmmoPackupgrade},
-                                  {"maxZoomupgrade", &GameData::maxZoomupgrade},
-                                  {"maxDamageUpgrade", &GameData::maxDamageUpgrade},
-                                  {"maxStabilityUpgrade", &GameData::maxStabilityUpgrade},
-                                  {"maxRangeUpgrade", &GameData::maxRangeUpgrade},
-                                  {"maxReloadTimeUpgrade", &GameData::maxReloadTimeUpgrade}};
-constexpr CarIntField kCarInts[] = {{"GunId", &CarData::GunId},
-                                    {"Damageupgradecount", &CarData::Damageupgradecount},
-                                    {"clipsizeupgradecount", &CarData::clipsizeupgradecount},
-                                    {"AmmoPackupgradeCount", &CarData::AmmoPackupgradeCount},
-                                    {"ZoomupgradeCount", &CarData::ZoomupgradeCount},
-                                    {"Stabilityupgradecount", &CarData::Stabilityupgradecount},
-                                    {"Rangeupgradecount", &CarData::Rangeupgradecount},
-                                    {"Reloadtimeupgradecount", &CarData::Reloadtimeupgradecount}};
+using namespace game_data_fields;
 
 // The shortest decimal that reads back as the same float, as a JSON number.
 nlohmann::ordered_json floatJson(float f) {
@@ -66,8 +37,7 @@ nlohmann::ordered_json floatJson(float f) {
 nlohmann::ordered_json toJson(const GameData& data) {
   nlohmann::ordered_json j;
   for (const auto& f : kHeadInts) j[f.name] = data.*f.field;
-  j["survivalRecord"] = floatJson(data.survivalRecord);
-  j["huntingRecord"] = floatJson(data.huntingRecord);
+  for (const auto& f : kFloats) j[f.name] = floatJson(data.*f.field);
   for (const auto& f : kTailInts) j[f.name] = data.*f.field;
   j["carData"] = nlohmann::ordered_json::array();
   for (const CarData& car : data.carData) {
@@ -121,10 +91,11 @@ std::optional<std::string> assign(GameData& data, std::string_view assignment) {
   };
   if (auto done = setInt(kHeadInts)) return *done;
   if (auto done = setInt(kTailInts)) return *done;
-  if (field == "survivalRecord" || field == "huntingRecord") {
+  for (const auto& f : kFloats) {
+    if (field != f.name) continue;
     auto v = parseFloat(value);
     if (!v) return badValue("a number");
-    (field == "survivalRecord" ? data.survivalRecord : data.huntingRecord) = *v;
+    data.*f.field = *v;
     return std::nullopt;
   }
 
