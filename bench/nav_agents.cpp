@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_support.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -15,30 +17,9 @@
 #include "engine/nav/nav_system.h"
 
 namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 constexpr int kAgents = 1000;
 constexpr float kField = 200.0f;
-
-engine::WorldConfig quietConfig() {
-  engine::WorldConfig c;
-  c.prefs = std::make_unique<engine::MemoryPrefs>();
-  c.device = std::make_unique<engine::FakeDevice>();
-  c.paths = {std::filesystem::temp_directory_path(), std::filesystem::temp_directory_path()};
-  c.echoLog = false;
-  return c;
-}
 
 // Ground with a staggered grid of 3 x 3 crates every 12 units: every long path turns many times.
 engine::NavGeometry field() {
@@ -50,7 +31,7 @@ engine::NavGeometry field() {
 }
 
 struct Scene {
-  engine::World world{quietConfig()};
+  engine::World world{bench_support::quietConfig()};
   std::vector<engine::Ref<engine::NavMeshAgent>> agents;
   std::vector<engine::Vec3> starts, goals;
 
@@ -95,9 +76,9 @@ void BM_NavAgentsMove(benchmark::State& state) {
       sinceReset = 0;
       state.ResumeTiming();
     }
-    const long before = gAllocations.load(std::memory_order_relaxed);
+    const long before = bench_support::allocations();
     nav.frameUpdate(kDt);
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += bench_support::allocations() - before;
     ++frames;
   }
   int moving = 0;

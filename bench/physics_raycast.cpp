@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_support.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -12,18 +14,6 @@
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_internal.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -41,20 +31,11 @@ struct Scene {
   std::vector<Vec3> origins, directions;
 };
 
-WorldConfig quietConfig() {
-  WorldConfig c;
-  c.prefs = std::make_unique<MemoryPrefs>();
-  c.device = std::make_unique<FakeDevice>();
-  c.paths = {std::filesystem::temp_directory_path(), std::filesystem::temp_directory_path()};
-  c.echoLog = false;
-  return c;
-}
-
 // Scattered over 1 km by 1 km: crates, poles, rocks and people, like a large level.
 Scene& scene() {
   static Scene s = [] {
     Scene sc;
-    sc.world = std::make_unique<World>(quietConfig());
+    sc.world = std::make_unique<World>(bench_support::quietConfig());
     World& w = *sc.world;
     sc.physics = &PhysicsWorld::of(w);
     Random& rng = w.random();
@@ -92,7 +73,7 @@ Scene& scene() {
 }
 
 void report(benchmark::State& state, long allocsBefore, long queries, long hits) {
-  state.counters["allocs/query"] = static_cast<double>(gAllocations.load() - allocsBefore) / static_cast<double>(queries);
+  state.counters["allocs/query"] = static_cast<double>(bench_support::allocations() - allocsBefore) / static_cast<double>(queries);
   state.counters["hit rate"] = static_cast<double>(hits) / static_cast<double>(queries);
   state.SetItemsProcessed(queries);
 }
@@ -100,7 +81,7 @@ void report(benchmark::State& state, long allocsBefore, long queries, long hits)
 void BM_OurRaycast(benchmark::State& state) {
   Scene& s = scene();
   const LayerMask mask = state.range(0) ? kShotMask : kAllLayers;
-  long i = 0, hits = 0, before = gAllocations.load();
+  long i = 0, hits = 0, before = bench_support::allocations();
   for (auto _ : state) {
     const std::size_t k = static_cast<std::size_t>(i++ % kRays);
     auto hit = s.physics->raycast(s.origins[k], s.directions[k], kRayLength, mask);
@@ -114,7 +95,7 @@ BENCHMARK(BM_OurRaycast)->Arg(0)->Arg(1)->ArgName("shotMask");
 void BM_BulletClosestRayTest(benchmark::State& state) {
   Scene& s = scene();
   btDiscreteDynamicsWorld& dyn = s.physics->impl().dynamics;
-  long i = 0, hits = 0, before = gAllocations.load();
+  long i = 0, hits = 0, before = bench_support::allocations();
   for (auto _ : state) {
     const std::size_t k = static_cast<std::size_t>(i++ % kRays);
     btVector3 from = toBt(s.origins[k]), to = toBt(s.origins[k] + s.directions[k] * kRayLength);
@@ -131,7 +112,7 @@ void BM_OurRaycastAll(benchmark::State& state) {
   Scene& s = scene();
   std::vector<RaycastHit> out;
   out.reserve(64);
-  long i = 0, hits = 0, before = gAllocations.load();
+  long i = 0, hits = 0, before = bench_support::allocations();
   for (auto _ : state) {
     const std::size_t k = static_cast<std::size_t>(i++ % kRays);
     hits += s.physics->raycastAll(s.origins[k], s.directions[k], kRayLength, out) > 0;
@@ -144,7 +125,7 @@ BENCHMARK(BM_OurRaycastAll);
 void BM_BulletAllHitsRayTest(benchmark::State& state) {
   Scene& s = scene();
   btDiscreteDynamicsWorld& dyn = s.physics->impl().dynamics;
-  long i = 0, hits = 0, before = gAllocations.load();
+  long i = 0, hits = 0, before = bench_support::allocations();
   for (auto _ : state) {
     const std::size_t k = static_cast<std::size_t>(i++ % kRays);
     btVector3 from = toBt(s.origins[k]), to = toBt(s.origins[k] + s.directions[k] * kRayLength);
