@@ -1,5 +1,7 @@
 #include "content/content.h"
 
+#include "content/bodies.h"
+#include "content/game_over_scene.h"
 #include "content/gameplay_scene.h"
 #include "content/placeholder_scenes.h"
 #include "engine/ui/ui_system.h"
@@ -25,6 +27,9 @@ void registerAll(engine::World& world) {
   registerEngineScenes(world);
   world.registerScene(kGameplayScene, buildGameplayScene);
   registerGameplayReport();
+  world.registerScene(kGameOverScene, buildGameOverScene);
+  registerShotReport();
+  registerAimHook();
   if (!scriptHooks().tap)
     scriptHooks().tap = [](engine::World& w, const std::string& name) -> std::string {
       return engine::UiSystem::tapObjectNamed(w, name) ? std::string() : "no visible button named '" + name + "'";

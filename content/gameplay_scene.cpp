@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "content/bodies.h"
 #include "content/level_table.h"
 #include "content/rifles.h"
 #include "engine/audio/audio_source.h"
@@ -59,17 +60,10 @@ Ref<GameObject> mesh(World& world, std::string name, const Ref<GameObject>& pare
   return o;
 }
 
-// A standing figure: body, head and a cap in the accent colour. Parts carry names so the bodies
-// issue can hang hit zones on them.
+// A standing human with its hit zones, ragdoll and health bar, in the kind's colours.
 Ref<GameObject> body(World& world, const std::string& name, const std::string& tag, const Ref<GameObject>& parent,
                      Vec3 position, Color clothes, Color accent) {
-  auto root = world.createObject(name, parent);
-  root->setTag(tag);
-  root->setLocalPosition(position);
-  mesh(world, "Torso", root, engine::PrimitiveKind::Capsule, clothes, {0, 1.0f, 0}, {0.5f, 0.9f, 0.35f});
-  mesh(world, "Head", root, engine::PrimitiveKind::Sphere, {0.8f, 0.65f, 0.5f, 1}, {0, 1.75f, 0}, {0.25f, 0.25f, 0.25f});
-  mesh(world, "Cap", root, engine::PrimitiveKind::Cylinder, accent, {0, 1.92f, 0}, {0.27f, 0.06f, 0.27f});
-  return root;
+  return buildHumanBody(world, name, tag, parent, position, BodyLook{clothes, accent});
 }
 
 Ref<GameObject> startPointObject(World& world, std::string name, const Ref<GameObject>& parent, const StartPoint& s) {

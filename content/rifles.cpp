@@ -13,6 +13,7 @@
 #include "engine/state_report.h"
 #include "engine/ui/ui_builders.h"
 #include "game/core/game_play.h"
+#include "game/player/as_bullet.h"
 #include "kit/first_person_controller.h"
 #include "kit/weapon_handler.h"
 
@@ -144,6 +145,7 @@ Ref<GameObject> makeBullet(engine::World& w, const RifleSpec& s) {
   auto b = w.createTemplate("Bullet");
   b->setLocalScale({0.04f, 0.04f, 0.04f});
   b->addComponent<engine::MeshRenderer>(PrimitiveKind::Sphere, Color{0.85f, 0.7f, 0.3f, 1.0f});
+  AS_Bullet::Equip(w, b);
   return b;
 }
 

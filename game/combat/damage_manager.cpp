@@ -96,6 +96,9 @@ void DamageManager::Shot(const std::string& type, int bonus) {
 void DamageManager::Dead(int suffix) {
   auto& w = world();
   auto body = gameObject();
+  // The kill is paid before the controller hears of it: the last target's death hands the score
+  // to the results screen at once, and that score must include this kill.
+  if (!IsPlayer) AfterDead(suffix);
   if (go().compareTag("Enemy") || go().compareTag("Hunt")) {
     if (auto gp = GamePlay::instance) gp->EnemyKilled(body);
   } else if (go().compareTag("civilian")) {
@@ -117,7 +120,6 @@ void DamageManager::Dead(int suffix) {
   }
   w.destroy(go(), kBodyRemovalSeconds);
   go().setActive(false);
-  if (!IsPlayer) AfterDead(suffix);
 }
 
 void DamageManager::AfterDead(int suffix) {
