@@ -21,6 +21,7 @@ void writeShot(engine::World& world, nlohmann::json& state) {
     s["Score"] = scorer->Score;
     s["BestDistance"] = scorer->BestDistance;
     s["hitType"] = scorer->hitType;
+    s["lastKillTime"] = scorer->timeTemp;
   }
 
   auto& chars = state["characters"];
@@ -45,6 +46,7 @@ void writeShot(engine::World& world, nlohmann::json& state) {
 
   auto& killCam = state["killCamera"];
   killCam["running"] = false;
+  killCam["started"] = AS_Bullet::killCamsStarted;
   for (const auto& b : world.findObjectsOfType<AS_Bullet>()) {
     if (!b->bulletCam) continue;
     killCam["running"] = true;
@@ -55,7 +57,10 @@ void writeShot(engine::World& world, nlohmann::json& state) {
   state["gameOver"] = {{"leveldone", GameOver::leveldone}, {"levelfail", GameOver::levelfail},
                        {"Score", GameOver::Score},         {"BestDistance", GameOver::BestDistance},
                        {"Levelscore", GameOver::Levelscore}, {"LevelReward", GameOver::LevelReward}};
-  if (auto screen = GameOver::instance) state["gameOver"]["saveError"] = screen->saveError;
+  if (auto screen = GameOver::instance) {
+    state["gameOver"]["saveError"] = screen->saveError;
+    state["gameOver"]["openedAt"] = screen->openedAt;
+  }
 
   auto holder = SingltonClass::Instance;
   if (holder.assigned() && holder->data) {

@@ -39,6 +39,7 @@ std::string GameOver::FormatDistance(float distance) {
 void GameOver::awake() { instance = self<GameOver>(); }
 
 void GameOver::start() {
+  openedAt = world().time().time;
   paidTotalScore_ = false;
   if (!leveldone) Levelscore = 0;
   if (leveldone) {

@@ -44,6 +44,8 @@ class GameOver : public engine::Behaviour {
   // payment, so the next successful save stores it.
   engine::Ref<engine::GameObject> saveFailedNotice;
   engine::Ref<engine::Text> saveFailedText;
+  // Scaled clock when the screen opened, seconds.
+  double openedAt = 0.0;
   // The last save error of this visit; empty when every save succeeded.
   std::string saveError;
 

@@ -207,6 +207,7 @@ void AS_Bullet::startKillCamera(engine::GameObject& body, engine::Collider& zone
     if (auto view = cam->getComponent<AS_BulletCam>()) view->engaged = true;
   }
   bulletCam = true;
+  ++killCamsStarted;
   killCamEnd.clear();
   killCamStarted_ = world().time().time;
   objectToDestroy = zone.gameObject();

@@ -113,6 +113,8 @@ class AS_Bullet : public engine::Behaviour {
   // A kill camera whose bullet has not reached flesh after this many scaled seconds beyond its
   // expected flight, or that has flown past the victim, ends without the kill.
   float KillCamGraceSeconds = 1.5f;
+  // Kill cameras started since the program began (the headless report shows it).
+  static inline int killCamsStarted = 0;
   // How the last kill camera ended: "", "arrived", "passed", "timeout", "destroyed".
   std::string killCamEnd;
 
