@@ -90,7 +90,7 @@ TEST_P(BulletZoneTest, NonLethalHitShowsThePopUpAndLowersHealth) {
 INSTANTIATE_TEST_SUITE_P(Zones, BulletZoneTest,
                          ::testing::Values(ZoneCase{"Body", false, 1.0f, 90, "Body Shot  +11"},
                                            ZoneCase{"WholePartOfMultiplier", false, 2.7f, 80, "Body Shot  +11"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BulletTest, CivilianTakesPlainDamageWithoutAlarm) {
   auto civilian = w().createObject("Civilian");
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, BulletPassTest,
                          ::testing::Values(PassCase{"TenOfTwelve", -1, 10, 10}, PassCase{"StopsAtScene", 3, 10, 4},
                                            PassCase{"FlightSweepsBeyondTheFirst", 0, 420, 1},
                                            PassCase{"FlightStopsAtScene", 1, 420, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BulletTest, IgnoredTagsAreNotHit) {
   auto soldier = w().createObject("Soldier");
