@@ -149,6 +149,10 @@ void AS_Bullet::fixedUpdate() {
   }
 }
 
+float AS_Bullet::shotDistanceTo(engine::Vec3 point) const {
+  return HitDistance != 0.0f ? HitDistance : distance(initialPosition, point);
+}
+
 engine::Vec3 AS_Bullet::currentVelocity() const {
   return rigidBodyComp ? rigidBodyComp->velocity() : engine::Vec3{};
 }
@@ -176,12 +180,12 @@ void AS_Bullet::DetectTarget() {
       const float D = distance(go().position(), zoneObject.position());
       if (damage - body->hp < 0) {
         body->Shot(zone->hitPoint, zone->bonusPoint);
-        body->ApplyDamage(damage, currentVelocity(), zoneObject.self(), HitDistance);
+        body->ApplyDamage(damage, currentVelocity(), zoneObject.self(), shotDistanceTo(hit->point));
         zone->OnHit(go(), *this);
         return;
       }
       if (D <= kKillCamDistance) {
-        body->ApplyDamage(damage, currentVelocity(), zoneObject.self(), HitDistance);
+        body->ApplyDamage(damage, currentVelocity(), zoneObject.self(), shotDistanceTo(hit->point));
         zone->OnHit(go(), *this);
       } else {
         startKillCamera(body->go(), collider, D);
@@ -191,7 +195,7 @@ void AS_Bullet::DetectTarget() {
   if (zoneObject.compareTag("civilian")) {
     // A civilian's own collider: the plain damage, no zone multiplier, no alarm.
     if (auto body = zoneObject.getComponent<DamageManager>())
-      body->ApplyDamage(Damage, currentVelocity(), zoneObject.self(), HitDistance);
+      body->ApplyDamage(Damage, currentVelocity(), zoneObject.self(), shotDistanceTo(hit->point));
   }
 }
 
@@ -241,7 +245,8 @@ void AS_Bullet::arriveKill(engine::Collider& zoneCollider) {
   if (zone) zone->Prepare();
   if (auto body = zone ? zone->damageManage : engine::Ref<DamageManager>{}) {
     body->Shot(zone->hitPoint, zone->bonusPoint);
-    body->ApplyDamage(Damage * static_cast<int>(zone->DamageMult), currentVelocity(), zoneObject.self(), HitDistance);
+    body->ApplyDamage(Damage * static_cast<int>(zone->DamageMult), currentVelocity(), zoneObject.self(),
+                      shotDistanceTo(go().position()));
   }
   if (zone) zone->OnHit(go(), *this);
   killCamEnd = "arrived";

@@ -82,8 +82,11 @@ class AS_Bullet : public engine::Behaviour {
   engine::Vec3 WindSpeed;
   // Template of a debug line drawn along each sweep; unset: none.
   engine::Ref<engine::GameObject> lineRenderer;
-  // The distance value handed to every damage call (and so to the scorer); set on the template.
+  // The distance value handed to every damage call (and so to the scorer). A template may fix it;
+  // left at 0 the bullet hands over the measured distance from its shot origin to the hit point,
+  // so that the scorer's distance bands and the best distance mean something.
   float HitDistance = 0.0f;
+  float shotDistanceTo(engine::Vec3 point) const;
   bool hited = false;
   bool firsthited = false;
   bool destroyed = false;

@@ -70,6 +70,12 @@ class ShotRoad : public ::testing::Test {
     return json::parse(in, nullptr, false);
   }
 
+  // A kill's points by the scorer's formula for distance value d.
+  static int killPoints(int score, double d) {
+    const int factor = d > 150 ? 10 : d > 100 ? 5 : d > 50 ? 2 : 1;
+    return score * (static_cast<int>(d * 0.1) + 1) * factor;
+  }
+
   static int hpOf(const json& state, const std::string& body) {
     for (const auto& b : state["characters"]["bodies"])
       if (b["name"] == body) return b["hp"];
@@ -98,8 +104,11 @@ TEST_F(ShotRoad, FarHeadShotRunsTheKillCameraAndPaysIntoTheSaveFile) {
   EXPECT_EQ(after["killCamera"]["started"], 1);
   EXPECT_FALSE(after["characters"]["frozen"]);
   // Arrival: the pop-up pays GiveScore 10 plus the head's bonus 5, then the kill pays the raised
-  // GiveScore 15 at distance value 0: 15 x (0 + 1) x 1.
-  EXPECT_EQ(after["score"]["Score"], 30);
+  // GiveScore 15 at the measured shot distance.
+  const double d = after["score"]["BestDistance"].get<double>();
+  EXPECT_NEAR(d, 46.0, 3.0) << "the shot distance from the muzzle to the head";
+  const int score = 15 + killPoints(15, d);
+  EXPECT_EQ(after["score"]["Score"], score);
   const double wait = after["gameOver"]["openedAt"].get<double>() - after["score"]["lastKillTime"].get<double>();
   EXPECT_GE(wait, 3.0);
   EXPECT_LT(wait, 3.2) << "the results screen opens 3 seconds after the last target";
@@ -107,12 +116,12 @@ TEST_F(ShotRoad, FarHeadShotRunsTheKillCameraAndPaysIntoTheSaveFile) {
   const GameData fresh;
   const json file = saveFile();
   ASSERT_FALSE(file.is_discarded());
-  EXPECT_EQ(file["balance"], fresh.balance + 65280 + 30);
+  EXPECT_EQ(file["balance"], fresh.balance + 65280 + score);
   EXPECT_EQ(file["levelsUnlocked"], 2);
   EXPECT_GT(file["Diamonds"].get<int>(), fresh.Diamonds);
   EXPECT_EQ(file["Diamonds"], after["save"]["Diamonds"]);
   EXPECT_EQ(file["balance"], after["save"]["balance"]);
-  EXPECT_EQ(file["TotalScore"], 30);
+  EXPECT_EQ(file["TotalScore"], score);
   EXPECT_EQ(after["gameOver"]["saveError"], "");
 }
 
@@ -124,7 +133,10 @@ TEST_F(ShotRoad, NearHeadShotKillsAtOnce) {
   EXPECT_EQ(s["killCamera"]["started"], 0);
   EXPECT_FALSE(s["characters"]["frozen"]);
   EXPECT_EQ(hpOf(s, "Smuggler"), -1000) << "dead";
-  EXPECT_EQ(s["score"]["Score"], 10);
+  const double d = s["score"]["BestDistance"].get<double>();
+  EXPECT_GT(d, 15.0);
+  EXPECT_LE(d, 30.0);
+  EXPECT_EQ(s["score"]["Score"], killPoints(10, d));
 }
 
 TEST_F(ShotRoad, BodyShotShowsThePopUpAndDoesNotKill) {
