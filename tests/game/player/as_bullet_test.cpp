@@ -20,8 +20,20 @@ TEST_F(BulletTest, HeadKillNearIsAppliedAtOnceWithoutPopUp) {
   EXPECT_EQ(popUpText(), "");
   frames(1);
   EXPECT_FALSE(b.root->activeSelf()) << "dead in the frame after the hit";
-  EXPECT_EQ(scorer->Score, 10) << "GiveScore 10, distance value 0";
+  // GiveScore 10 at the measured distance of about 25 units: 10 x (2 + 1) x 1.
+  EXPECT_NEAR(scorer->BestDistance, 25.0f, 0.5f);
+  EXPECT_EQ(scorer->Score, 30);
   EXPECT_FALSE(registry->frozen());
+}
+
+TEST_F(BulletTest, ATemplateDistanceValueOverridesTheMeasuredOne) {
+  Body b = makeBody("Target", {0, 1.75f, 25});
+  frames(1);
+  bulletTemplate->getComponent<AS_Bullet>()->HitDistance = 151.0f;
+  fire({0, 1.75f, 0}, b.head->go().position());
+  frames(2);
+  EXPECT_FLOAT_EQ(scorer->BestDistance, 151.0f);
+  EXPECT_EQ(scorer->Score, 1600);
 }
 
 TEST_F(BulletTest, HeadKillFarRunsTheKillCameraUntilTheBulletArrives) {
