@@ -104,7 +104,27 @@ int main(int argc, char** argv) {
     wo.screenshotPath = screenshot;
     wo.frames = frames > 0 ? frames : 0;
     wo.bench = bench;
+    // The script plays into the window as it does headless; a script error ends the run with 2.
+    app::ScriptPlayer windowScript(script.actions);
+    std::string scriptError;
+    std::int64_t windowFrames = 0;
+    wo.beforeFrame = [&](engine::World& w, double realSeconds) {
+      ++windowFrames;
+      scriptError = windowScript.apply(w, realSeconds);
+      return scriptError.empty() && !windowScript.quitRequested();
+    };
     int code = app::runWindow(wo, world);
+    if (code != app::kWindowNoDisplay && code != app::kWindowNoGl && !reportPath.empty()) {
+      std::string reportError;
+      if (!app::writeReport(reportPath, app::buildReport(world, windowFrames), reportError)) {
+        std::fprintf(stderr, "sniper: %s\n", reportError.c_str());
+        return 1;
+      }
+    }
+    if (!scriptError.empty()) {
+      std::fprintf(stderr, "sniper: %s\n", scriptError.c_str());
+      return 2;
+    }
     if (code != app::kWindowNoDisplay && code != app::kWindowNoGl) return code;
     std::fprintf(stderr, "sniper: no display or no OpenGL 3.3 here; running headless\n");
 #else

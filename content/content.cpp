@@ -4,6 +4,7 @@
 #include "content/game_over_scene.h"
 #include "content/gameplay_scene.h"
 #include "content/placeholder_scenes.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "game/frontend/level_selection.h"
 #include "game/frontend/mode_selection.h"
@@ -33,6 +34,15 @@ void registerAll(engine::World& world) {
   if (!scriptHooks().tap)
     scriptHooks().tap = [](engine::World& w, const std::string& name) -> std::string {
       return engine::UiSystem::tapObjectNamed(w, name) ? std::string() : "no visible button named '" + name + "'";
+    };
+  if (!scriptHooks().slider)
+    scriptHooks().slider = [](engine::World& w, const std::string& name, float value) -> std::string {
+      for (const auto& s : w.findObjectsOfType<engine::Slider>())
+        if (s->gameObject()->name() == name && s->isActiveAndEnabled() && s->interactable) {
+          s->setValue(value);  // as a drag would: clamped, and listeners hear of the change
+          return {};
+        }
+      return "no visible slider named '" + name + "'";
     };
   // Last, so that real screens registered above take precedence.
   registerPlaceholderScenes(world);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/bodies.h"
+#include "content/landscape.h"
 #include "content/level_table.h"
 #include "content/rifles.h"
 #include "engine/audio/audio_source.h"
@@ -18,6 +19,7 @@
 #include "game/core/game_play.h"
 #include "game/cutscenes/hunter_cutscene.h"
 #include "game/cutscenes/survival_cutscene.h"
+#include "game/frontend/level_selection.h"
 #include "game/mission/event_manager.h"
 #include "game/mission/mission_text_typing.h"
 #include "game/mission/objective_manager.h"
@@ -49,15 +51,6 @@ Color accentFor(const std::string& name) {
   std::size_t h = 0;
   for (char c : name) h = h * 31 + static_cast<unsigned char>(c);
   return accents[h % (sizeof accents / sizeof accents[0])];
-}
-
-Ref<GameObject> mesh(World& world, std::string name, const Ref<GameObject>& parent, engine::PrimitiveKind kind,
-                     Color color, Vec3 localPosition, Vec3 scale) {
-  auto o = world.createObject(std::move(name), parent);
-  o->addComponent<engine::MeshRenderer>(kind, color);
-  o->setLocalPosition(localPosition);
-  o->setLocalScale(scale);
-  return o;
 }
 
 // A standing human with its hit zones, ragdoll and health bar, in the kind's colours.
@@ -113,7 +106,7 @@ void buildGameplayScene(World& world) {
   world.createObject("ScoreManager")->addComponent<ScoreManager>();
   world.createObject("NPCPoolManager")->addComponent<NPCPoolManager>();
 
-  mesh(world, "Ground", {}, engine::PrimitiveKind::Plane, {0.62f, 0.55f, 0.4f, 1}, {0, 0, 0}, {800, 1, 800});
+  buildLandscape(world, landscapeSiteFor(data, ModeSelection::Selected(), LevelSelection::Selected()));
 
   // HUD --------------------------------------------------------------------------------------
   auto hud = engine::ui::createCanvas(world, "mainCanvas", 0)->gameObject();
@@ -123,6 +116,13 @@ void buildGameplayScene(World& world) {
   // The player rig, its scope overlay, zoom slider and round count on the HUD; the rifle templates
   // of the shop, of which the controller copies the chosen one under the rig's mount.
   const PlayerRig rig = buildPlayerRig(world, hud);
+  // The zoom slider stands upright: it fills from the bottom and needs no sideways handle.
+  if (auto handle = rig.zoomSlider->gameObject()->findChild("Handle")) handle->setActive(false);
+  if (auto fill = rig.zoomSlider->gameObject()->findChild("Fill"))
+    if (auto image = fill->getComponent<engine::Image>()) {
+      image->fillMethod = engine::FillMethod::Vertical;
+      image->color = {0.9f, 0.9f, 0.9f, 0.45f};
+    }
   for (const auto& rifle : rifleTemplates(world)) gp->gunlist.push_back(rifle);
   if (!gp->gunlist.empty()) gp->selectedgun = gp->gunlist[0];
   gp->parent = rig.weaponHolder;

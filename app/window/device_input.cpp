@@ -49,11 +49,15 @@ void DeviceInput::onButton(int button, int action) {
     clicks_.push_back({cursor_, down, 0});
   } else if (button == GLFW_MOUSE_BUTTON_RIGHT) {
     rightHeld_ = down;
+    if (down) ++scopePresses_;
     clicks_.push_back({cursor_, down, 1});
   }
 }
 
-void DeviceInput::onScroll(double dy) { scroll_ += static_cast<float>(dy) * kScrollPerNotch; }
+void DeviceInput::onScroll(double dy) {
+  scroll_ += static_cast<float>(dy) * kScrollPerNotch;
+  zoomNotches_ += static_cast<float>(dy);
+}
 
 void DeviceInput::onKey(int key, int action) {
   if (action == GLFW_PRESS) pulses_.push_back(key);
@@ -63,8 +67,8 @@ void DeviceInput::onKey(int key, int action) {
     glfwSetInputMode(window_, GLFW_CURSOR, captured_ ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);
     haveCursor_ = false;  // no jump in the look when the cursor mode changes
   }
-  if (key == GLFW_KEY_EQUAL || key == GLFW_KEY_KP_ADD) scroll_ += kScrollPerNotch;
-  if (key == GLFW_KEY_MINUS || key == GLFW_KEY_KP_SUBTRACT) scroll_ -= kScrollPerNotch;
+  if (key == GLFW_KEY_EQUAL || key == GLFW_KEY_KP_ADD) scroll_ += kScrollPerNotch, zoomNotches_ += 1;
+  if (key == GLFW_KEY_MINUS || key == GLFW_KEY_KP_SUBTRACT) scroll_ -= kScrollPerNotch, zoomNotches_ -= 1;
 }
 
 void DeviceInput::onFocus(bool focused) {

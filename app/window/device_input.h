@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input.h"
@@ -42,6 +43,11 @@ class DeviceInput {
   // Set by the UI pass when a press landed on a button or slider: that press does not fire.
   void consumeLeftPress() { leftConsumed_ = true; }
 
+  // Right-button presses and wheel notches (up positive) since the last call; they steer the
+  // scope through its zoom slider.
+  int takeScopePresses() { return std::exchange(scopePresses_, 0); }
+  float takeZoomNotches() { return std::exchange(zoomNotches_, 0.0f); }
+
   // Callbacks (public for the C trampolines).
   void onCursor(double x, double y);
   void onButton(int button, int action);
@@ -55,6 +61,8 @@ class DeviceInput {
   engine::Vec2 motion_;
   bool haveCursor_ = false;
   float scroll_ = 0;
+  int scopePresses_ = 0;
+  float zoomNotches_ = 0;
   bool leftHeld_ = false, rightHeld_ = false, leftConsumed_ = false;
   bool captured_ = false;
   std::vector<Click> clicks_;

@@ -35,7 +35,80 @@ void fillRect(Picture& p, int x0, int y0, int x1, int y1) {
     for (int x = x0; x < x1; ++x) ink(p, x, y, 1.0f);
 }
 
+void paint(Picture& p, int x, int y, const std::uint8_t rgb[3], float a) {
+  if (x < 0 || y < 0 || x >= p.width || y >= p.height || a <= 0.0f) return;
+  std::uint8_t* px = p.pixel(x, y);
+  float keep = 1.0f - std::clamp(a, 0.0f, 1.0f);
+  for (int i = 0; i < 3; ++i) px[i] = static_cast<std::uint8_t>(px[i] * keep + rgb[i] * (1.0f - keep) + 0.5f);
+  px[3] = std::max(px[3], static_cast<std::uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f));
+}
+
+// Coverage of an ellipse at pixel (x, y), with a one-pixel soft edge.
+float ellipse(int x, int y, float cx, float cy, float rx, float ry) {
+  float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+  float d = std::sqrt(dx * dx + dy * dy);
+  return std::clamp((1.0f - d) * std::min(rx, ry), 0.0f, 1.0f);
+}
+
+// The accent a target kind wears, from its name ("Smuggler"); the same rule the bodies use.
+void accentOf(std::string_view kind, std::uint8_t rgb[3]) {
+  static const std::uint8_t accents[][3] = {{217, 26, 26}, {242, 128, 13}, {242, 217, 26},
+                                            {26, 115, 230}, {153, 38, 191}, {230, 230, 230}};
+  std::size_t h = 0;
+  for (char c : kind) h = h * 31 + static_cast<unsigned char>(c);
+  const auto* a = accents[h % (sizeof accents / sizeof accents[0])];
+  std::copy(a, a + 3, rgb);
+}
+
 }  // namespace
+
+Picture makeAimCrosshair(int size) {
+  // Red, with a gap at the centre: the shot would land on someone.
+  Picture p = blank(size, size);
+  const std::uint8_t red[3] = {235, 30, 30};
+  int c = size / 2, half = std::max(1, size / 32), gap = size / 10;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      bool across = std::abs(y - c) < half && std::abs(x - c) > gap;
+      bool down = std::abs(x - c) < half && std::abs(y - c) > gap;
+      if (across || down) paint(p, x, y, red, 1.0f);
+      float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
+      if (std::abs(d - size * 0.3f) < half) paint(p, x, y, red, 0.9f);
+    }
+  return p;
+}
+
+Picture makePortrait(std::string_view pictureName) {
+  // A card for the target strip: a head-and-shoulders silhouette in soldier green with the kind's
+  // accent as the cap, or a creature's outline in earthy colours.
+  constexpr int kW = 96, kH = 64;
+  Picture p = blank(kW, kH);
+  const std::uint8_t back[3] = {28, 34, 30}, green[3] = {84, 102, 76}, skin[3] = {204, 166, 128};
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) paint(p, x, y, back, 0.85f);
+  std::string kind(pictureName.substr(pictureName.find('_') + 1));
+  if (!kind.empty()) kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
+  if (lowered(pictureName).rfind("creature_", 0) == 0) {
+    std::uint8_t body[3] = {96, 110, 58};
+    if (kind.size() % 3 == 1) body[0] = 120, body[1] = 90, body[2] = 56;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        float a = std::max({ellipse(x, y, 40, 36, 24, 13), ellipse(x, y, 70, 24, 10, 8), ellipse(x, y, 16, 40, 14, 4)});
+        a = std::max({a, ellipse(x, y, 30, 52, 4, 10), ellipse(x, y, 50, 52, 4, 10)});
+        paint(p, x, y, body, a);
+      }
+    return p;
+  }
+  std::uint8_t accent[3];
+  accentOf(kind, accent);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      paint(p, x, y, green, ellipse(x, y, 48, 66, 30, 22));
+      paint(p, x, y, skin, ellipse(x, y, 48, 30, 12, 14));
+      if (y < 24) paint(p, x, y, accent, ellipse(x, y, 48, 22, 14, 8));
+    }
+  return p;
+}
 
 Picture makeCrosshair(int size) {
   Picture p = blank(size, size);
@@ -89,6 +162,7 @@ PictureRegistry::PictureRegistry() {
   });
   add("crosshair", [] { return makeCrosshair(64); });
   add("scope", [] { return makeScopeOverlay(1024); });
+  add("crosshair_aim", [] { return makeAimCrosshair(64); });
 }
 
 void PictureRegistry::add(std::string_view name, Maker maker) {
@@ -99,7 +173,13 @@ bool PictureRegistry::has(std::string_view name) const { return entries_.count(l
 
 const Picture* PictureRegistry::find(std::string_view name) {
   auto it = entries_.find(lowered(name));
-  if (it == entries_.end()) return nullptr;
+  if (it == entries_.end()) {
+    // Target and creature cards are made for any kind the level data names.
+    std::string key = lowered(name);
+    if (key.rfind("target_", 0) != 0 && key.rfind("creature_", 0) != 0) return nullptr;
+    std::string kept(name);
+    it = entries_.emplace(key, Entry{[kept] { return makePortrait(kept); }, {}, false}).first;
+  }
   if (!it->second.made) {
     it->second.picture = it->second.maker();
     it->second.made = true;

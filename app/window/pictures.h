@@ -23,7 +23,8 @@ struct Picture {
 class PictureRegistry {
  public:
   using Maker = std::function<Picture()>;
-  // With the built-in pictures: "white", "crosshair", "scope" (the scope overlay).
+  // With the built-in pictures: "white", "crosshair", "crosshair_aim" (on flesh), "scope" (the
+  // scope overlay), and a card for every "target_KIND" and "creature_KIND".
   PictureRegistry();
 
   void add(std::string_view name, Maker maker);
@@ -43,5 +44,8 @@ class PictureRegistry {
 // The built-in makers, exposed for tests. `size` in pixels per side.
 Picture makeCrosshair(int size);
 Picture makeScopeOverlay(int size);
+Picture makeAimCrosshair(int size);
+// A 96 x 64 card for "target_KIND" or "creature_KIND".
+Picture makePortrait(std::string_view pictureName);
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/window/device_input.h"
 #include "app/window/frame_stats.h"
 #include "app/window/gl_renderer.h"
+#include "app/window/scope_steering.h"
 #include "app/window/screenshot.h"
 #include "app/window/sound_bridge.h"
 #include "app/window/pointer_router.h"
@@ -124,6 +125,8 @@ int runWindow(const WindowOptions& options, engine::World& world) {
       world.gui().screenSize = {static_cast<float>(fbW), static_cast<float>(fbH)};
       pointer.route(world, devices);
       devices.apply(world.input());
+      steerScope(world, devices.takeScopePresses(), devices.takeZoomNotches());
+      const bool keepGoing = !options.beforeFrame || options.beforeFrame(world, world.time().unscaledTime);
 
       float dt = offscreen ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
       last = start;
@@ -134,7 +137,7 @@ int runWindow(const WindowOptions& options, engine::World& world) {
       if (audio.active()) sounds.play(world, audio);
       else sounds.skip(world);
 
-      bool last_frame = frames > 0 && frame >= frames;
+      bool last_frame = (frames > 0 && frame >= frames) || !keepGoing;
       if (offscreen && last_frame) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
         if (!writeScreenshot(options.screenshotPath, width, height, &error)) {

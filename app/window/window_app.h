@@ -3,6 +3,7 @@
 // plays their sounds and feeds mouse and keyboard in.
 
 #include <filesystem>
+#include <functional>
 
 namespace engine {
 class World;
@@ -17,6 +18,10 @@ struct WindowOptions {
   int frames = 0;     // 0: run until the window closes or the game quits
   bool bench = false;  // print "median frame ms: X  p99: Y" at exit
   bool fullscreen = false;
+  // Called every frame after the devices are read and before the world steps, with the world's
+  // unscaled clock in seconds (so a script keeps its timing while the game is paused and a
+  // screenshot run is the same on every machine). Returning false ends the run after this frame.
+  std::function<bool(engine::World&, double realSeconds)> beforeFrame;
 };
 
 // Exit codes besides 0 (done) and 1 (the screenshot could not be written).
