@@ -11,7 +11,7 @@
 namespace content {
 
 // The scene the game starts in.
-inline constexpr const char* kFirstScene = "Empty";
+inline constexpr const char* kFirstScene = "MainMenu";
 
 // Registers every scene builder and report writer with the world.
 void registerAll(engine::World& world);

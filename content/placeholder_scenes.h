@@ -1,5 +1,6 @@
 #pragma once
-// Minimal "MainMenu" and "GameOver" scenes, registered only where no real screen is.
+// Stand-in "MainMenu" (the three modes and quit) and "GameOver" scenes, registered only where no
+// real screen is.
 
 #include "engine/world.h"
 
