@@ -200,9 +200,32 @@ class Builder {
                 0.04f * noise((p.x + kOriginX) / 6.0f, (p.z + kOriginZ) / 6.0f, seed_ + 9);
       mesh.colors[i] = shade(mesh.colors[i], k);
     }
+    // Drawn in square pieces, so that the pieces behind the player and beside the view are skipped.
     auto ground = world_.createObject("Ground", root_);
     ground->setPosition({kOriginX, 0, kOriginZ});
-    ground->addComponent<engine::MeshRenderer>()->customMesh = std::make_shared<const engine::Mesh>(std::move(mesh));
+    constexpr int kPiece = 20;  // cells per side
+    for (int r0 = 0; r0 + 1 < kRows; r0 += kPiece)
+      for (int c0 = 0; c0 + 1 < kColumns; c0 += kPiece) {
+        const int c1 = std::min(c0 + kPiece, kColumns - 1), r1 = std::min(r0 + kPiece, kRows - 1);
+        engine::Mesh piece;
+        for (int r = r0; r <= r1; ++r)
+          for (int c = c0; c <= c1; ++c) {
+            const auto i = static_cast<std::size_t>(r) * kColumns + c;
+            piece.positions.push_back(mesh.positions[i]);
+            piece.normals.push_back(mesh.normals[i]);
+            piece.colors.push_back(mesh.colors[i]);
+          }
+        const auto across = static_cast<std::uint32_t>(c1 - c0 + 1);
+        for (int r = 0; r < r1 - r0; ++r)
+          for (int c = 0; c < c1 - c0; ++c) {
+            // Clockwise seen from above, as mesh renderers' faces wind seen from outside.
+            auto i = static_cast<std::uint32_t>(r) * across + static_cast<std::uint32_t>(c);
+            auto up = i + across, diag = up + 1, right = i + 1;
+            piece.indices.insert(piece.indices.end(), {i, diag, up, i, right, diag});
+          }
+        auto part = world_.createObject("GroundPiece", ground);
+        part->addComponent<engine::MeshRenderer>()->customMesh = std::make_shared<const engine::Mesh>(std::move(piece));
+      }
 
     // The collider: the part of the same grid under the play area.
     int c0 = static_cast<int>((kPlayMinX - 40 - kOriginX) / kCell), c1 = static_cast<int>((kPlayMaxX + 40 - kOriginX) / kCell);
@@ -304,8 +327,8 @@ class Builder {
         // A basalt column with sandbags along its front edge.
         batch_.add(PrimitiveKind::Cylinder, foot + Vec3{0, top / 2, 0}, {8, top / 2, 8}, style_.rock);
         batch_.add(PrimitiveKind::Cylinder, foot + Vec3{0, top / 4, 0}, {11, top / 4, 11}, shade(style_.rock, 0.85f));
-        for (int i = -3; i <= 3; ++i)
-          batch_.add(PrimitiveKind::Capsule, foot + Vec3{i * 0.95f, top + 0.22f, 3.3f}, {0.45f, 0.5f, 0.45f},
+        for (int i = -4; i <= 4; ++i)
+          batch_.add(PrimitiveKind::Capsule, foot + Vec3{i * 0.7f, top + 0.12f, 3.7f}, {0.25f, 0.35f, 0.25f},
                      {0.52f, 0.48f, 0.36f, 1}, {0, 0, 90});
         break;
     }

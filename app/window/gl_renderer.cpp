@@ -263,6 +263,13 @@ GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const engine::Mesh
   }
   GpuMesh g;
   g.source = mesh;
+  engine::Vec3 lo = mesh->positions.front(), hi = lo;
+  for (const auto& p : mesh->positions) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  g.centre = (lo + hi) * 0.5f;
+  g.radius = (hi - lo).length() * 0.5f;
   g.indexCount = static_cast<int>(mesh->indices.size());
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
@@ -301,6 +308,22 @@ void GlRenderer::drawMesh(const std::shared_ptr<const engine::Mesh>& mesh, const
   if (!mesh) return;
   GpuMesh* g = upload(mesh);
   if (!g) return;
+  if (cullToFrustum_) {
+    // The bounding sphere through the model matrix; its radius grows with the largest axis scale.
+    engine::Vec3 c{model.at(0, 0) * g->centre.x + model.at(0, 1) * g->centre.y + model.at(0, 2) * g->centre.z + model.at(0, 3),
+                   model.at(1, 0) * g->centre.x + model.at(1, 1) * g->centre.y + model.at(1, 2) * g->centre.z + model.at(1, 3),
+                   model.at(2, 0) * g->centre.x + model.at(2, 1) * g->centre.y + model.at(2, 2) * g->centre.z + model.at(2, 3)};
+    float scale = 0;
+    for (int col = 0; col < 3; ++col)
+      scale = std::max(scale, std::sqrt(model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) +
+                                        model.at(2, col) * model.at(2, col)));
+    const float r = g->radius * scale;
+    for (const auto& p : frustum_)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) {
+        ++meshesCulled_;
+        return;
+      }
+  }
   glUniformMatrix4fv(loc(meshProgram_, "uModel"), 1, GL_FALSE, model.m.data());
   glUniformMatrix3fv(loc(meshProgram_, "uNormalMatrix"), 1, GL_FALSE, normalMatrix(model).data());
   glUniform4f(loc(meshProgram_, "uColor"), colour.r, colour.g, colour.b, colour.a);
@@ -340,6 +363,20 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
+  // Planes of the view volume from the rows of the view-projection matrix, normalised so that
+  // distances compare with sphere radii.
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = i % 2 ? -1.0f : 1.0f;
+    std::array<float, 4> p{};
+    for (int col = 0; col < 4; ++col) p[col] = viewProjection.at(3, col) + sign * viewProjection.at(row, col);
+    float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    if (len > 0)
+      for (auto& v : p) v /= len;
+    frustum_[i] = p;
+  }
+  cullToFrustum_ = true;
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glUseProgram(meshProgram_);
@@ -357,28 +394,47 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
   for (const auto& t : world.findObjectsOfType<engine::TerrainRenderer>())
     if (t->enabled() && t->visible) drawMesh(t->mesh(), worldMatrix(t->go()), engine::Color::white());
 
+  // Mesh renderers' faces wind clockwise seen from outside in the game's left-handed frame, which
+  // is counter-clockwise once in GL's; their far sides are never seen, so they are skipped.
+  // Terrain is drawn above with both sides, as the ground may be seen from below a cliff.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glCullFace(GL_BACK);
+
   // Opaque first, then the see-through ones with depth writes off so they do not hide each other.
   std::vector<std::pair<const engine::MeshRenderer*, Mat4>> blended;
   for (const auto& r : world.findObjectsOfType<engine::MeshRenderer>()) {
     if (!r->enabled() || !r->visible) continue;
-    if (r->color.a < 0.999f) blended.emplace_back(r.get(), worldMatrix(r->go()));
-    else drawMesh(r->meshPtr(), worldMatrix(r->go()), r->color);
+    if (r->color.a < 0.999f) {
+      blended.emplace_back(r.get(), worldMatrix(r->go()));
+    } else if (!r->customMesh && r->primitive == engine::PrimitiveKind::Plane) {
+      // The plane is one sheet, to be seen from either side.
+      glDisable(GL_CULL_FACE);
+      drawMesh(r->meshPtr(), worldMatrix(r->go()), r->color);
+      glEnable(GL_CULL_FACE);
+    } else {
+      drawMesh(r->meshPtr(), worldMatrix(r->go()), r->color);
+    }
   }
   if (!blended.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     for (auto& [r, m] : blended) drawMesh(r->meshPtr(), m, r->color);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
   glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  cullToFrustum_ = false;
 }
 
 void GlRenderer::render(engine::World& world, int width, int height) {
   width_ = width;
   height_ = height;
   meshDraws_ = 0;
+  meshesCulled_ = 0;
   glViewport(0, 0, width, height);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);

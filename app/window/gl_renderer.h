@@ -3,6 +3,7 @@
 // lit meshes, terrain, fog), then screen-space UI and the GUI commands on top.
 // Needs a current context for its whole life; GL objects are freed in the destructor.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ class GlRenderer {
   const Font& font() const { return font_; }
   // Draw counts of the last frame, for the frame-time bench and tests.
   int lastMeshDraws() const { return meshDraws_; }
+  // Meshes skipped in the last frame because they lay outside every camera's view.
+  int lastMeshesCulled() const { return meshesCulled_; }
 
   // Screen-space drawing, used by the UI pass; pixels with the origin top-left.
   void drawPicture(engine::Rect rect, const std::string& picture, engine::Color tint, float fill = 1.0f);
@@ -48,6 +51,8 @@ class GlRenderer {
     std::weak_ptr<const engine::Mesh> source;
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
+    engine::Vec3 centre;  // bounding sphere in object space, for culling
+    float radius = 0;
   };
   struct UiVertex {
     float x, y, u, v, r, g, b, a;
@@ -81,6 +86,10 @@ class GlRenderer {
   unsigned uiTexture_ = 0;
   int width_ = 0, height_ = 0;
   int meshDraws_ = 0;
+  int meshesCulled_ = 0;
+  // The current camera's view volume: six planes (a, b, c, d) with a*x + b*y + c*z + d >= 0 inside.
+  std::array<std::array<float, 4>, 6> frustum_{};
+  bool cullToFrustum_ = false;
   std::vector<std::string> missingPictures_;  // reported once each
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,16 @@ int runWindow(const WindowOptions& options, engine::World& world) {
   GLFWwindow* window = glfwCreateWindow(windowW, windowH, "Sniper", monitor, nullptr);
   if (!window) return kWindowNoGl;
   glfwMakeContextCurrent(window);
+  // Multisampling on a software rasteriser costs about as much as the scene itself: such a
+  // context is made again without it.
+  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      !offscreen && name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"))) {
+    glfwDestroyWindow(window);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    window = glfwCreateWindow(windowW, windowH, "Sniper", monitor, nullptr);
+    if (!window) return kWindowNoGl;
+    glfwMakeContextCurrent(window);
+  }
   glfwSwapInterval(offscreen || options.bench ? 0 : 1);
 
   int code = 0;

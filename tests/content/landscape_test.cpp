@@ -1,0 +1,75 @@
+// The places missions play in: every person a level asks the player to shoot or spare stands on
+// level ground in plain sight of the vantage point, and each landscape has its own look.
+#include <gtest/gtest.h>
+
+#include "content/landscape.h"
+#include "content/level_table.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_settings.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+const std::filesystem::path kData = SNIPER_SOURCE_DIR "/assets/data";
+
+struct Mission {
+  ModeSelection::ModeType mode;
+  int level;
+  const char* landscape;
+};
+
+// One Campaign level of each landscape, and the two other modes.
+constexpr Mission kMissions[] = {{ModeSelection::Campaign, 1, "Desert"},   {ModeSelection::Campaign, 2, "Tropical"},
+                                 {ModeSelection::Campaign, 6, "African"},  {ModeSelection::Campaign, 10, "Volcanic"},
+                                 {ModeSelection::Campaign, 11, "DesertNight"}, {ModeSelection::Hunter, 0, "African"},
+                                 {ModeSelection::Survival, 0, "DesertNight"}};
+
+class Landscapes : public testing_support::WorldFixture, public ::testing::WithParamInterface<Mission> {};
+
+TEST_P(Landscapes, EveryoneToKeepInViewStandsOnLevelGroundInSightOfTheVantagePoint) {
+  std::string error;
+  const auto data = content::loadGameplayData(kData, error);
+  ASSERT_EQ(error, "");
+  const Mission m = GetParam();
+  const content::LandscapeSite site = content::landscapeSiteFor(data, m.mode, m.level);
+  EXPECT_EQ(site.name, m.landscape);
+  ASSERT_FALSE(site.keepInView.empty());
+  auto root = content::buildLandscape(w(), site);
+  ASSERT_TRUE(root);
+  frames(1);  // colliders join the physics world
+
+  auto& physics = engine::PhysicsWorld::of(w());
+  const engine::Vec3 eye = site.vantage + engine::Vec3{0, 1.6f, 0};
+  for (const auto& p : site.keepInView) {
+    SCOPED_TRACE("person at " + std::to_string(p.x) + ", " + std::to_string(p.z));
+    EXPECT_NEAR(content::landscapeGroundHeight(site, p.x, p.z), 0.0f, 0.05f);
+    // Nothing the landscape built lies between the eye and the person's knees or head.
+    for (float h : {0.5f, 1.7f}) {
+      const engine::Vec3 to = p + engine::Vec3{0, h, 0} - eye;
+      auto hit = physics.raycast(eye, to.normalized(), to.length());
+      EXPECT_FALSE(hit) << "height " << h << ": hit " << hit->collider->go().name() << " at " << hit->distance
+                        << " of " << to.length();
+    }
+  }
+  // The ground is solid below the vantage point and out where people stand.
+  auto down = physics.raycast(site.keepInView.front() + engine::Vec3{0, 5, 0}, engine::Vec3::down(), 10.0f);
+  ASSERT_TRUE(down);
+  EXPECT_NEAR(down->point.y, 0.0f, 0.1f);
+  EXPECT_EQ(engine::RenderSettings::of(w()).skyTop, engine::RenderSettings::landscape(m.landscape).skyTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, Landscapes, ::testing::ValuesIn(kMissions),
+                         [](const auto& info) { return std::string(info.param.landscape) + std::to_string(info.index); });
+
+TEST(LandscapeSites, ALevelOutsideTheTableGetsTheDesertWithNothingToKeep) {
+  std::string error;
+  const auto data = content::loadGameplayData(kData, error);
+  for (int level : {0, 31}) {
+    auto site = content::landscapeSiteFor(data, ModeSelection::Campaign, level);
+    EXPECT_EQ(site.name, "Desert");
+    EXPECT_TRUE(site.keepInView.empty());
+  }
+}
+
+}  // namespace
