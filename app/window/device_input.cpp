@@ -62,6 +62,7 @@ void DeviceInput::onScroll(double dy) {
 void DeviceInput::onKey(int key, int action) {
   if (action == GLFW_PRESS) pulses_.push_back(key);
   if (action != GLFW_PRESS) return;
+  if (key == GLFW_KEY_ESCAPE) ++escapePresses_;
   if (key == GLFW_KEY_TAB && window_) {
     captured_ = !captured_;
     glfwSetInputMode(window_, GLFW_CURSOR, captured_ ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);

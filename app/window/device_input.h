@@ -46,6 +46,7 @@ class DeviceInput {
   // Right-button presses and wheel notches (up positive) since the last call; they steer the
   // scope through its zoom slider.
   int takeScopePresses() { return std::exchange(scopePresses_, 0); }
+  int takeEscapePresses() { return std::exchange(escapePresses_, 0); }
   float takeZoomNotches() { return std::exchange(zoomNotches_, 0.0f); }
 
   // Callbacks (public for the C trampolines).
@@ -62,6 +63,7 @@ class DeviceInput {
   bool haveCursor_ = false;
   float scroll_ = 0;
   int scopePresses_ = 0;
+  int escapePresses_ = 0;
   float zoomNotches_ = 0;
   bool leftHeld_ = false, rightHeld_ = false, leftConsumed_ = false;
   bool captured_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/game_play.h"
 #include "game/player/fps_input_controller.h"
 
@@ -20,6 +21,15 @@ void steerScope(engine::World& world, int presses, float notches) {
   if (presses % 2 == 1) step = step > 0.0f ? 0.0f : 1.0f;
   step += std::round(notches);
   slider.setValue(std::clamp(step, slider.minValue(), slider.maxValue()));
+}
+
+}  // namespace app
+
+namespace app {
+
+void escapePressed(engine::World& world) {
+  if (engine::UiSystem::tapObjectNamed(world, "Resume")) return;
+  engine::UiSystem::tapObjectNamed(world, "PauseButtonClick");
 }
 
 }  // namespace app

@@ -12,3 +12,11 @@ namespace app {
 void steerScope(engine::World& world, int presses, float notches);
 
 }  // namespace app
+
+namespace app {
+
+// Escape: resumes when the pause dialogue's "Resume" button is showing, else presses the HUD's
+// pause button ("PauseButtonClick") when that is showing. Elsewhere it does nothing.
+void escapePressed(engine::World& world);
+
+}  // namespace app

@@ -137,6 +137,7 @@ int runWindow(const WindowOptions& options, engine::World& world) {
       pointer.route(world, devices);
       devices.apply(world.input());
       steerScope(world, devices.takeScopePresses(), devices.takeZoomNotches());
+      if (devices.takeEscapePresses() % 2 == 1) escapePressed(world);
       const bool keepGoing = !options.beforeFrame || options.beforeFrame(world, world.time().unscaledTime);
 
       float dt = offscreen ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
