@@ -8,6 +8,7 @@
 #include "content/rifles.h"
 #include "engine/audio/audio_source.h"
 #include "engine/camera.h"
+#include "engine/input/touch_controls.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_builders.h"
@@ -206,6 +207,9 @@ void buildGameplayScene(World& world) {
   gp->cfPanel = engine::ui::createGroup(world, "cfPanel", controls);
   gp->trackPad = engine::ui::createGroup(world, "trackPad", controls);
   gp->cfPanel->setActive(false);
+  // The on-screen controls follow these two groups: hidden (and inert) at the briefing, in the kill
+  // camera and once the player is dead.
+  engine::TouchControls::of(world).showWith(gp->cfPanel, gp->trackPad);
 
   // Over the HUD: notices that outlive it, level help, cutscene skip, the help panel.
   auto overlay = engine::ui::createCanvas(world, "OverlayCanvas", 5)->gameObject();

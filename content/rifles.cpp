@@ -317,11 +317,31 @@ PlayerRig buildPlayerRig(engine::World& world, const Ref<GameObject>& hudCanvas)
   Ref<GameObject> canvas = hudCanvas;
   if (!canvas) canvas = engine::ui::createCanvas(world, "PlayerCanvas", 1)->gameObject();
 
-  // The scope overlay first, so that the HUD controls draw over it.
-  auto overlay = engine::ui::createImage(world, "ScopeOverlay", canvas, {0, 0, 1280, 720}, "scope");
-  overlay->raycastTarget = false;
-  overlay->getComponent<engine::UiRect>()->stretch();
-  rig.scopeOverlay = overlay->gameObject();
+  // The scope overlay first, so that the HUD controls draw over it: the round scope picture in a
+  // square as tall as the screen, and black to either side, so the ring stays round at any aspect.
+  auto overlayRoot = engine::ui::createGroup(world, "ScopeOverlay", canvas);
+  auto ring = engine::ui::createImage(world, "ScopeRing", overlayRoot, {0, 0, 720, 720}, "scope");
+  ring->raycastTarget = false;
+  {
+    auto& r = *ring->getComponent<engine::UiRect>();
+    r.anchorMin = {0.5f, 0.0f};
+    r.anchorMax = {0.5f, 1.0f};
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = {0, 0};
+    r.sizeDelta = {720, 0};  // as wide as the canvas is tall at the reference height
+  }
+  for (int side = 0; side < 2; ++side) {
+    auto band = engine::ui::createImage(world, side == 0 ? "ScopeLeft" : "ScopeRight", overlayRoot, {0, 0, 10, 10},
+                                        "", engine::Color::black());
+    band->raycastTarget = false;
+    auto& r = *band->getComponent<engine::UiRect>();
+    r.anchorMin = {side == 0 ? 0.0f : 0.5f, 0.0f};
+    r.anchorMax = {side == 0 ? 0.5f : 1.0f, 1.0f};
+    r.pivot = {side == 0 ? 0.0f : 1.0f, 0.5f};
+    r.anchoredPosition = {0, 0};
+    r.sizeDelta = {-360, 0};  // half the ring's width short of the middle
+  }
+  rig.scopeOverlay = overlayRoot;
   rig.scopeOverlay->setActive(false);
 
   auto pain = engine::ui::createImage(world, "PainImage", canvas, {0, 0, 1280, 720}, "", {0.7f, 0.0f, 0.0f, 0.0f});

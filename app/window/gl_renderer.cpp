@@ -458,10 +458,11 @@ void GlRenderer::render(engine::World& world, int width, int height) {
                      Mat4::screen(static_cast<float>(width), static_cast<float>(height)).m.data());
   glUniform1i(loc(uiProgram_, "uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
-  // The GUI (scope overlay, crosshair) lies under the UI, so the on-screen buttons stay visible.
+  // The GUI (crosshair) lies under the UI; the on-screen touch buttons lie over everything, so they
+  // stay visible over the scope's black surround.
   drawGui(world);
-  drawTouchButtons(world);
   drawUi(world);
+  drawTouchButtons(world);
   flushUi();
   glDisable(GL_BLEND);
   dropExpiredMeshes();

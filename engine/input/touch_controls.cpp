@@ -20,6 +20,12 @@ void TouchControls::addStick(TouchStick stick) {
 
 void TouchControls::addButton(TouchButton button) { buttons_.push_back(std::move(button)); }
 
+void TouchControls::showWith(const Ref<GameObject>& buttons, const Ref<GameObject>& sticks) {
+  releaseAll();
+  for (auto& b : buttons_) b.shownWith = buttons.shared();
+  for (auto& s : sticks_) s.shownWith = sticks.shared();
+}
+
 void TouchControls::clearLayout() {
   releaseAll();
   sticks_.clear();

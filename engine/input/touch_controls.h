@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/ref.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -55,6 +56,9 @@ class TouchControls : public WorldSystem {
   // "Fire2" (scope), "Jump", "LeftShift" (hold breath), "R" (reload), "Q" (next rifle) and the
   // aim-offset keys "Z", "X", "C", "V".
   void useDefaultLayout();
+  // Ties the layout to a scene's HUD: the buttons work (and show) only while `buttons` is active in
+  // hierarchy, the sticks only while `sticks` is. A scene that is unloaded leaves them inert.
+  void showWith(const Ref<GameObject>& buttons, const Ref<GameObject>& sticks);
 
   // While disabled, new presses are ignored and everything held is released.
   bool enabled() const { return enabled_; }

@@ -130,4 +130,24 @@ TEST_F(Touch, ControlsShownWithAnObjectWorkOnlyWhileItIsActive) {
   EXPECT_FALSE(tc().pointerDown(2, {10, 10}));
 }
 
+TEST_F(Touch, ShowWithTiesButtonsAndSticksToTheirGroupsAndAnUnloadedSceneLeavesThemInert) {
+  auto buttons = w().createObject("cfPanel");
+  auto sticks = w().createObject("trackPad");
+  tc().showWith(buttons, sticks);
+  buttons->setActive(false);
+  tc().pointerDown(1, kFire1);
+  EXPECT_FALSE(tc().isHeld("Fire1")) << "buttons follow their group (the pad under it may take the finger)";
+  tc().releaseAll();
+  EXPECT_TRUE(tc().pointerDown(2, kPad)) << "the pad follows its own";
+  tc().releaseAll();
+  sticks->setActive(false);
+  EXPECT_FALSE(tc().pointerDown(5, kPad));
+  sticks->setActive(true);
+  w().destroy(buttons);
+  w().destroy(sticks);
+  frames(1);
+  EXPECT_FALSE(tc().pointerDown(3, kFire1));
+  EXPECT_FALSE(tc().pointerDown(4, kPad));
+}
+
 }  // namespace
