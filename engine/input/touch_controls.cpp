@@ -50,10 +50,12 @@ void TouchControls::useDefaultLayout() {
   button("Fire2", {0.84f, 0.36f, 0.13f, 0.2f}, "Scope");
   button("Jump", {0.70f, 0.78f, 0.11f, 0.18f}, "Jump");
   button("LeftShift", {0.70f, 0.56f, 0.11f, 0.18f}, "Breath");
-  button("R", {0.03f, 0.60f, 0.10f, 0.16f}, "Reload");
-  button("Q", {0.03f, 0.78f, 0.10f, 0.16f}, "Rifle");
+  // Left column above the bottom help bar; the aim-offset keys along the top middle, clear of the
+  // target strip (top left) and the help and pause buttons (top right).
+  button("R", {0.03f, 0.59f, 0.10f, 0.13f}, "Reload");
+  button("Q", {0.03f, 0.74f, 0.10f, 0.13f}, "Rifle");
   const char* offsets[] = {"Z", "X", "C", "V"};
-  for (int i = 0; i < 4; ++i) button(offsets[i], {0.03f + 0.06f * static_cast<float>(i), 0.03f, 0.05f, 0.09f}, offsets[i]);
+  for (int i = 0; i < 4; ++i) button(offsets[i], {0.38f + 0.06f * static_cast<float>(i), 0.03f, 0.05f, 0.09f}, offsets[i]);
 }
 
 void TouchControls::setEnabled(bool enabled) {
