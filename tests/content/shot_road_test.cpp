@@ -3,8 +3,6 @@
 // one after walking close (no kill camera), one body shot that does not kill.
 
 #include <gtest/gtest.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/services.h"
 #include "game/progression/game_data.h"
 #include "support/world_fixture.h"
 
@@ -21,18 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The rifle refuses to fire without a network connection; a machine without one cannot run this.
-bool hasNetwork() {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool found = false;
-  for (ifaddrs* a = list; a && !found; a = a->ifa_next)
-    if (a->ifa_addr && (a->ifa_flags & IFF_UP) && !(a->ifa_flags & IFF_LOOPBACK) &&
-        (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6))
-      found = true;
-  freeifaddrs(list);
-  return found;
-}
+// The rifle refuses to fire without a network connection (as the game sees it); a machine without
+// one cannot run this.
+bool hasNetwork() { return engine::SystemDevice().networkReachable(); }
 
 class ShotRoad : public ::testing::Test {
  protected:

@@ -2,8 +2,6 @@
 // allowance.
 
 #include <gtest/gtest.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,22 +9,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/services.h"
 #include "support/world_fixture.h"
 
 namespace {
 
 // The game refuses to fire without a network connection; a machine without one cannot run this.
-bool hasNetwork() {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool found = false;
-  for (ifaddrs* a = list; a && !found; a = a->ifa_next)
-    if (a->ifa_addr && (a->ifa_flags & IFF_UP) && !(a->ifa_flags & IFF_LOOPBACK) &&
-        (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6))
-      found = true;
-  freeifaddrs(list);
-  return found;
-}
+bool hasNetwork() { return engine::SystemDevice().networkReachable(); }
 
 nlohmann::json runCampaign(const std::filesystem::path& dir, double quitAt) {
   const auto script = dir / "fire.script";
