@@ -43,10 +43,7 @@ void AnimatedGun::UpdateGun() {
         } else {
           animator->setTrigger("Bolt");
           gunState = kBolt;
-          if (FPSmotor && Zooming) {
-            FPSmotor->cameraRotationOffset = {0.0f, 0.0f, 20.0f};
-            FPSmotor->viewKick = 0.2f;
-          }
+          boltKick(20.0f, 0.2f);
           playSound(SoundBoltStart);
           Clip -= 1;
         }
@@ -60,10 +57,7 @@ void AnimatedGun::UpdateGun() {
         if (state.normalizedTime > BoltTime && Shell.assigned() && ShellSpawn && !boltout) {
           ejectShell();
           boltout = true;
-          if (FPSmotor && Zooming) {
-            FPSmotor->cameraRotationOffset = {0.0f, 0.0f, -5.0f};
-            FPSmotor->viewKick = 0.1f;
-          }
+          boltKick(-5.0f, 0.1f);
         }
         if (state.normalizedTime > 0.9f) {
           AmmoIn = 1;

@@ -138,6 +138,12 @@ void Gun::Shoot() {
   if (Clip <= 0) gunState = kReloadRequested;
 }
 
+void Gun::boltKick(float rollDegrees, float kick) {
+  if (!FPSmotor || !Zooming) return;
+  FPSmotor->cameraRotationOffset = {0.0f, 0.0f, rollDegrees};
+  FPSmotor->viewKick = kick;
+}
+
 void Gun::ejectShell() {
   if (!Shell.assigned() || !ShellSpawn) return;
   auto& w = world();
@@ -235,10 +241,7 @@ void Gun::UpdateGun() {
           currentClip_ = BoltPose;
           animation->crossFade(BoltPose, 0.5f);
           gunState = kBolt;
-          if (FPSmotor && Zooming) {
-            FPSmotor->cameraRotationOffset = {0.0f, 0.0f, 20.0f};
-            FPSmotor->viewKick = 0.2f;
-          }
+          boltKick(20.0f, 0.2f);
           playSound(SoundBoltStart);
           Clip -= 1;
         }
@@ -253,10 +256,7 @@ void Gun::UpdateGun() {
       if (t > BoltTime && Shell.assigned() && ShellSpawn && !boltout) {
         ejectShell();
         boltout = true;
-        if (FPSmotor && Zooming) {
-          FPSmotor->cameraRotationOffset = {0.0f, 0.0f, -5.0f};
-          FPSmotor->viewKick = 0.1f;
-        }
+        boltKick(-5.0f, 0.1f);
       }
       if (t > 0.9f) {
         AmmoIn = 1;

@@ -134,6 +134,9 @@ class Gun : public kit::KitWeapon {
   // Field of view, look sensitivity, aim wobble and sound pitch; the end of every frame's update.
   void updateZoomAndPitch();
   void ejectShell();
+  // While zoomed, the bolt rolls and kicks the view: (roll degrees, kick) at the bolt's start and
+  // when its shell comes out.
+  void boltKick(float rollDegrees, float kick);
   // Magazine from the reserve, or full when the reserve is infinite.
   void refill();
   void playSound(const std::string& clip);
