@@ -28,6 +28,7 @@ void registerAll(engine::World& world) {
   registerEngineScenes(world);
   world.registerScene(kGameplayScene, buildGameplayScene);
   registerGameplayReport();
+  registerCharactersReport();
   world.registerScene(kGameOverScene, buildGameOverScene);
   registerShotReport();
   registerAimHook();

@@ -12,5 +12,6 @@ void buildGameplayScene(engine::World& world);
 // Adds the controller's fields, the level's targets, the time scale and the visible HUD to the
 // headless report.
 void registerGameplayReport();
+void registerCharactersReport();
 
 }  // namespace content
