@@ -58,7 +58,11 @@ int main(int argc, char** argv) {
   cli.add_option("--width", width, "Window width in pixels");
   cli.add_option("--height", height, "Window height in pixels");
   cli.add_flag("--bench", bench, "Report frame times at exit (window only)");
-  cli.add_option("--catalogue-url", catalogueUrl, "Address of the shop catalogue server");
+  cli.add_option("--catalogue,--catalogue-url", catalogueUrl,
+                 "Address of the shop catalogue server (http://HOST:PORT, or the whole catalogue URL)");
+  float catalogueTimeout = 10.0f;
+  cli.add_option("--catalogue-timeout", catalogueTimeout, "Seconds the shop waits for its catalogue")
+      ->check(CLI::Range(0.1f, 600.0f));
   CLI11_PARSE(cli, argc, argv);
 
   app::ScriptParse script;
@@ -84,6 +88,8 @@ int main(int argc, char** argv) {
   engine::NavSystem::of(world);
   content::registerAll(world);
 
+  if (!catalogueUrl.empty()) content::setCatalogueAddress(catalogueUrl);
+  content::setCatalogueTimeout(catalogueTimeout);
   content::LaunchOptions launch{mode, level, rifle};
   if (auto err = content::applyLaunchOptions(world, launch); !err.empty()) {
     std::fprintf(stderr, "sniper: %s\n", err.c_str());
@@ -131,7 +137,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sniper: this build has no window; running headless\n");
 #endif
   }
-  (void)catalogueUrl;
   app::ScriptPlayer player(std::move(script.actions));
   app::HeadlessOptions ho{frames, seconds, frameLength, reportPath};
   return app::runHeadless(world, ho, player);

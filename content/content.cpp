@@ -3,7 +3,7 @@
 #include "content/bodies.h"
 #include "content/game_over_scene.h"
 #include "content/gameplay_scene.h"
-#include "content/placeholder_scenes.h"
+#include "content/front_end_scenes.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "game/frontend/level_selection.h"
@@ -26,10 +26,13 @@ void registerEngineScenes(engine::World& world) {
 
 void registerAll(engine::World& world) {
   registerEngineScenes(world);
-  world.registerScene(kGameplayScene, buildGameplayScene);
+  sceneHistory().clear();
+  registerFrontEndScenes(world);
+  registerFrontEndReport();
+  world.registerScene(kGameplayScene, recordedScene(kGameplayScene, buildGameplayScene));
   registerGameplayReport();
   registerCharactersReport();
-  world.registerScene(kGameOverScene, buildGameOverScene);
+  world.registerScene(kGameOverScene, recordedScene(kGameOverScene, buildGameOverScene));
   registerShotReport();
   registerAimHook();
   if (!scriptHooks().tap)
@@ -45,9 +48,10 @@ void registerAll(engine::World& world) {
         }
       return "no visible slider named '" + name + "'";
     };
-  // Last, so that real screens registered above take precedence.
-  registerPlaceholderScenes(world);
 }
+
+void setCatalogueAddress(const std::string& address) { VehicleSelection::catalogueAddress = address; }
+void setCatalogueTimeout(float seconds) { VehicleSelection::downloadTimeoutSeconds = seconds; }
 
 std::string applyLaunchOptions(engine::World& world, const LaunchOptions& options) {
   if (!options.mode.empty() && options.mode != "campaign" && options.mode != "hunter" && options.mode != "survival")

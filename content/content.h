@@ -11,7 +11,7 @@
 namespace content {
 
 // The scene the game starts in.
-inline constexpr const char* kFirstScene = "MainMenu";
+inline constexpr const char* kFirstScene = "Consent";
 
 // Registers every scene builder and report writer with the world.
 void registerAll(engine::World& world);
@@ -30,6 +30,11 @@ struct LaunchOptions {
   int level = 0;     // 0: not given
   int rifle = -1;    // -1: not given
 };
+// Where the shop downloads its catalogue from: a server address (the catalogue path is appended)
+// or the whole address of the catalogue.
+void setCatalogueAddress(const std::string& address);
+void setCatalogueTimeout(float seconds);
+
 // Applies the choices (no-op for fields not given). Returns an empty string or the reason it failed.
 std::string applyLaunchOptions(engine::World& world, const LaunchOptions& options);
 

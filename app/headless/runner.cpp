@@ -6,6 +6,7 @@
 
 #include "content/content.h"
 #include "engine/state_report.h"
+#include "platform/http/http_get.h"
 
 namespace app {
 
@@ -58,6 +59,8 @@ bool writeReport(const std::string& path, const nlohmann::json& report, std::str
 }
 
 int runHeadless(engine::World& world, const HeadlessOptions& o, ScriptPlayer& script) {
+  // Background downloads land on the frame after they were polled first, whatever the machine.
+  platform::HttpGet::waitWhenPolled = true;
   int frames = o.frames;
   if (frames < 0 && o.seconds >= 0) frames = static_cast<int>(std::ceil(o.seconds / o.frameLength - 1e-9));
   if (frames < 0) frames = 600;

@@ -154,6 +154,59 @@ Picture makeScopeOverlay(int size) {
   return p;
 }
 
+Picture makeLandscapePreview(int group, int figure) {
+  // A 16:9 postcard of a landscape: sky fading to the horizon, a sun or moon, rolling ground, and
+  // for the mode pictures a figure in the foreground (1 a soldier, 2 a creature).
+  constexpr int kW = 320, kH = 180;
+  struct Look {
+    std::uint8_t top[3], horizon[3], ground[3], far[3], sun[3];
+  };
+  static const Look looks[] = {
+      {{110, 160, 215}, {225, 215, 190}, {196, 160, 100}, {170, 140, 95}, {255, 245, 210}},  // desert
+      {{12, 18, 52}, {40, 56, 110}, {52, 48, 62}, {36, 38, 60}, {225, 230, 240}},         // desert night
+      {{90, 170, 200}, {205, 230, 215}, {56, 130, 66}, {80, 150, 100}, {255, 250, 220}},  // tropical
+      {{70, 20, 18}, {230, 110, 50}, {48, 36, 34}, {80, 40, 30}, {255, 190, 90}},          // volcanic
+      {{120, 170, 220}, {240, 210, 150}, {170, 150, 64}, {140, 125, 70}, {255, 230, 170}},  // savanna
+  };
+  const Look& l = looks[std::clamp(group, 0, 4)];
+  Picture p = blank(kW, kH);
+  const int horizon = kH * 58 / 100;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      std::uint8_t c[3];
+      const float t = std::clamp(static_cast<float>(y) / horizon, 0.0f, 1.0f);
+      for (int i = 0; i < 3; ++i) c[i] = static_cast<std::uint8_t>(l.top[i] + (l.horizon[i] - l.top[i]) * t);
+      paint(p, x, y, c, 1.0f);
+    }
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) paint(p, x, y, l.sun, ellipse(x, y, kW * 0.78f, kH * 0.24f, 16, 16));
+  for (int x = 0; x < kW; ++x) {
+    const float far = horizon - 10 - 14 * std::sin(x * 0.021f + group) - 6 * std::sin(x * 0.07f);
+    const float near = horizon + 8 + 10 * std::sin(x * 0.013f + 2.0f * group);
+    for (int y = 0; y < kH; ++y) {
+      if (y >= far) paint(p, x, y, l.far, 1.0f);
+      if (y >= near) paint(p, x, y, l.ground, 1.0f);
+    }
+  }
+  const std::uint8_t dark[3] = {24, 28, 24};
+  if (figure == 1) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        float a = std::max({ellipse(x, y, 90, 104, 11, 12), ellipse(x, y, 90, 136, 18, 24), ellipse(x, y, 83, 168, 6, 16),
+                            ellipse(x, y, 97, 168, 6, 16)});
+        paint(p, x, y, dark, a);
+      }
+  } else if (figure == 2) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        float a = std::max({ellipse(x, y, 100, 140, 42, 20), ellipse(x, y, 146, 124, 16, 13), ellipse(x, y, 74, 166, 6, 16),
+                            ellipse(x, y, 126, 166, 6, 16)});
+        paint(p, x, y, dark, a);
+      }
+  }
+  return p;
+}
+
 PictureRegistry::PictureRegistry() {
   add("white", [] {
     Picture p = blank(4, 4);
@@ -163,6 +216,11 @@ PictureRegistry::PictureRegistry() {
   add("crosshair", [] { return makeCrosshair(64); });
   add("scope", [] { return makeScopeOverlay(1024); });
   add("crosshair_aim", [] { return makeAimCrosshair(64); });
+  // The level screen's previews, one per landscape group, and the mode screen's pictures.
+  for (int g = 0; g < 5; ++g) add("landscape_" + std::to_string(g), [g] { return makeLandscapePreview(g, 0); });
+  add("mode_campaign", [] { return makeLandscapePreview(0, 1); });
+  add("mode_hunter", [] { return makeLandscapePreview(4, 2); });
+  add("mode_survival", [] { return makeLandscapePreview(1, 2); });
 }
 
 void PictureRegistry::add(std::string_view name, Maker maker) {

@@ -45,6 +45,9 @@ class PictureRegistry {
 Picture makeCrosshair(int size);
 Picture makeScopeOverlay(int size);
 Picture makeAimCrosshair(int size);
+// A 320 x 180 landscape postcard of preview group `group` (0 to 4); `figure` 0 none, 1 a soldier,
+// 2 a creature.
+Picture makeLandscapePreview(int group, int figure);
 // A 96 x 64 card for "target_KIND" or "creature_KIND".
 Picture makePortrait(std::string_view pictureName);
 
