@@ -208,7 +208,7 @@ struct Landscape {
 };
 // The five preview groups in order; the level table places each level's landscape by its group.
 const Landscape kGroups[] = {{"Desert", {0.78f, 0.64f, 0.38f, 1}},
-                             {"Desert by night", {0.2f, 0.26f, 0.5f, 1}},
+                             {"Night", {0.2f, 0.26f, 0.5f, 1}},
                              {"Tropical", {0.22f, 0.55f, 0.3f, 1}},
                              {"Volcanic", {0.62f, 0.22f, 0.12f, 1}},
                              {"Savanna", {0.66f, 0.58f, 0.2f, 1}}};
@@ -244,7 +244,7 @@ void buildLevelSelection(World& w) {
     label(w, "Number", b->gameObject(), {0, 0, 96, 60}, std::to_string(level), 34,
           open ? Color::white() : Color{1, 1, 1, 0.45f});
     label(w, "State", b->gameObject(), {0, 52, 96, 28},
-          open ? (level == unlocked ? "NEXT" : "") : "locked", 18, open ? kGold : Color{1, 1, 1, 0.55f});
+          open ? (level == unlocked ? "NEXT" : "") : "locked", 18, open ? Color::white() : Color{1, 1, 1, 0.55f});
     if (!open) b->getComponent<engine::Image>()->color = {tint.r * 0.35f, tint.g * 0.35f, tint.b * 0.35f, 1};
     b->interactable = false;  // the screen opens the unlocked ones
     b->onClick.listen(owner, [l, level] { l->PlayLevel(level); });

@@ -40,7 +40,12 @@ Ref<engine::Button> button(engine::World& w, const std::string& name, const Ref<
                            std::function<void()> call, Color colour, int size) {
   auto b = engine::ui::createButton(w, name, parent, box, text);
   if (auto img = b->getComponent<engine::Image>()) img->color = colour;
-  if (auto t = b->getComponentInChildren<engine::Text>()) t->fontSize = size;
+  if (auto t = b->getComponentInChildren<engine::Text>()) {
+    t->fontSize = size;
+    // Dark ink on light buttons, white on dark ones.
+    const float luminance = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
+    t->color = luminance > 0.45f ? Color{0.08f, 0.08f, 0.08f, 1} : Color::white();
+  }
   if (owner && call) b->onClick.listen(owner, std::move(call));
   return b;
 }

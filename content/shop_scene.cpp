@@ -80,7 +80,8 @@ void buildShopScene(World& w) {
   auto& sky = engine::RenderSettings::of(w);
   sky.drawSky = false;
   sky.fog = false;
-  sky.ambient = {0.5f, 0.5f, 0.52f, 1};
+  sky.ambient = {0.75f, 0.75f, 0.78f, 1};
+  sky.sunIntensity = 1.2f;
   sky.sunDirection = {-0.3f, -0.7f, 0.6f};
 
   std::string specError;
@@ -93,7 +94,7 @@ void buildShopScene(World& w) {
   cameraObject->lookAt(Vec3{0, 0, 0});
   auto camera = cameraObject->addComponent<engine::Camera>();
   camera->fieldOfView = 40;
-  camera->background = {0.09f, 0.11f, 0.1f, 1};
+  camera->background = {0.22f, 0.26f, 0.24f, 1};
   auto follow = cameraObject->addComponent<SmoothFollow>();
   follow->height = 3.0f;
 
@@ -104,11 +105,13 @@ void buildShopScene(World& w) {
   shop->buttonSound = "ui_click";
   shop->jsonplayer = shippedCatalogue(w);
   shop->Prices = {0, 2500, 6000, 12000, 20000};
-  shop->data1.bullet = bulletTemplates(w);
-  for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
+shop->data1.bullet = bulletTemplates(w);
+for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
 
   auto whole = w.createObject("Gunscameras");
-  whole->setPosition({0, -1.2f, 0});
+  // Below and ahead of the model's middle, so the rifle sits above the browsing buttons and clear
+  // of the specification panel.
+  whole->setPosition({0, -1.5f, 3.0f});
   shop->Gunscameras = whole;
   for (int i = 0; i < kRifleCount; ++i) {
     Gunparts parts;
