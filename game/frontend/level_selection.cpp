@@ -20,6 +20,9 @@ int LevelSelection::PreviewOf(int level) {
 
 void LevelSelection::start() {
   SetLevelSelectionInstance();
+  // Without level buttons this is only the hand-over of a level chosen elsewhere (the command
+  // line, a test); the choice it carries stays.
+  if (levels.empty()) return;
   auto record = frontend::liveRecord();
   const int unlocked = record ? record->levelsUnlocked : 0;
   const int playable = std::min(unlocked, static_cast<int>(levels.size()));
