@@ -222,7 +222,8 @@ void VehicleSelection::GetValues() {
     if (auto* z = at(entry->ZoomLengthValues, std::min(car->ZoomupgradeCount, record->maxZoomupgrade)))
       frontend::write(ZoomSize, std::to_string(*z));
     if (auto* s = at(entry->Stabilityupgrdes, car->Stabilityupgradecount)) frontend::write(StabilityT, std::to_string(*s));
-    frontend::write(RangeT, std::to_string(entry->Range + 10 * car->Rangeupgradecount));
+    const int* range = car->Rangeupgradecount > 0 ? at(entry->Rangeupgrdes, car->Rangeupgradecount - 1) : nullptr;
+    frontend::write(RangeT, std::to_string(range ? *range : entry->Range));
     frontend::write(ReloadtimeT, std::to_string(std::max(entry->Reloadtime - 5 * car->Reloadtimeupgradecount, 0)));
   }
   if (const Gunparts* parts = at(gunpart, PlayerID)) {
