@@ -21,7 +21,7 @@ using engine::ui::Box;
 
 inline constexpr Color kBackdrop{0.07f, 0.09f, 0.08f, 1.0f};
 inline constexpr Color kPanel{0.1f, 0.13f, 0.11f, 0.94f};
-inline constexpr Color kButton{0.2f, 0.27f, 0.22f, 1.0f};
+inline constexpr Color kButton{0.24f, 0.34f, 0.27f, 1.0f};
 inline constexpr Color kAccent{0.86f, 0.55f, 0.14f, 1.0f};
 inline constexpr Color kGold{0.95f, 0.8f, 0.3f, 1.0f};
 inline constexpr Color kDim{0.6f, 0.64f, 0.6f, 1.0f};

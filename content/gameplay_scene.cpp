@@ -6,6 +6,7 @@
 #include "content/landscape.h"
 #include "content/level_table.h"
 #include "content/rifles.h"
+#include "content/settings_panel.h"
 #include "engine/audio/audio_source.h"
 #include "engine/camera.h"
 #include "engine/input/touch_controls.h"
@@ -118,6 +119,7 @@ void buildGameplayScene(World& world) {
   // The player rig, its scope overlay, zoom slider and round count on the HUD; the rifle templates
   // of the shop, of which the controller copies the chosen one under the rig's mount.
   const PlayerRig rig = buildPlayerRig(world, hud);
+  applyLookSettings(world, rig);
   // The zoom slider stands upright: it fills from the bottom and needs no sideways handle.
   if (auto handle = rig.zoomSlider->gameObject()->findChild("Handle")) handle->setActive(false);
   if (auto fill = rig.zoomSlider->gameObject()->findChild("Fill"))
@@ -173,12 +175,13 @@ void buildGameplayScene(World& world) {
   ammo->setActive(false);
   gp->AmmoEnded = ammo;
 
-  auto pause = engine::ui::createPanel(world, "PauseDialouge", hud, {440, 160, 400, 400}, kPanel)->gameObject();
+  auto pause = engine::ui::createPanel(world, "PauseDialouge", hud, {440, 130, 400, 470}, kPanel)->gameObject();
   engine::ui::createText(world, "PauseTitle", pause, {20, 10, 360, 50}, "Paused", 36);
   button(world, gp, "Resume", pause, {100, 80, 200, 60}, "Resume", [](GamePlay& g) { g.Resume(); });
   button(world, gp, "Restart", pause, {100, 160, 200, 60}, "Restart", [](GamePlay& g) { g.Restart(); });
   button(world, gp, "gotogunselection", pause, {100, 240, 200, 60}, "Rifles", [](GamePlay& g) { g.gotogunselection(); });
   button(world, gp, "mainmenu", pause, {100, 320, 200, 60}, "Main menu", [](GamePlay& g) { g.mainmenu(); });
+  addSettingsButton(world, hud, pause, {100, 400, 200, 60});
   pause->setActive(false);
   gp->PauseDialouge = pause;
 

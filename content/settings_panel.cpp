@@ -1,7 +1,9 @@
 #include "content/settings_panel.h"
 
 #include "content/front_end_ui.h"
+#include "content/rifles.h"
 #include "engine/ui/slider.h"
+#include "kit/first_person_controller.h"
 
 namespace content {
 
@@ -46,6 +48,22 @@ engine::Ref<SettingsMenu> buildSettingsPanel(engine::World& w, const engine::Ref
       toggle("TapSkipLabel", "Tap skips kill camera", "ToggleTapSkip", [s] { s->ToggleTapSkip(); });
   button(w, "CloseSettings", m.card, {280, 476, 200, 64}, "Done", owner, [s] { s->CloseSettings(); }, kAccent);
   return menu;
+}
+
+void addSettingsButton(engine::World& w, const engine::Ref<engine::GameObject>& canvas,
+                       const engine::Ref<engine::GameObject>& parent, engine::ui::Box box) {
+  auto menu = buildSettingsPanel(w, canvas);
+  // Owned by the panel's behaviour, so the button dies with the panel.
+  ui::button(w, "OpenSettings", parent, box, "Settings", menu.shared(), [m = menu.get()] { m->OpenSettings(); });
+}
+
+void applyLookSettings(engine::World& w, const PlayerRig& rig) {
+  if (!rig.root) return;
+  auto motor = rig.root->getComponent<kit::FirstPersonController>();
+  if (!motor) return;
+  const GameSettings s = GameSettings::load(w.prefs());
+  motor->lookSpeed *= static_cast<float>(s.sensitivityPercent) / 100.0f;
+  motor->pitchSign = s.invertLook ? -1.0f : 1.0f;
 }
 
 }  // namespace content

@@ -94,7 +94,7 @@ void buildShopScene(World& w) {
   cameraObject->lookAt(Vec3{0, 0, 0});
   auto camera = cameraObject->addComponent<engine::Camera>();
   camera->fieldOfView = 40;
-  camera->background = {0.22f, 0.26f, 0.24f, 1};
+  camera->background = {0.17f, 0.2f, 0.25f, 1};
   auto follow = cameraObject->addComponent<SmoothFollow>();
   follow->height = 3.0f;
 
@@ -109,9 +109,9 @@ shop->data1.bullet = bulletTemplates(w);
 for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
 
   auto whole = w.createObject("Gunscameras");
-  // Below and ahead of the model's middle, so the rifle sits above the browsing buttons and clear
-  // of the specification panel.
-  whole->setPosition({0, -1.5f, 3.0f});
+  // Below the model and off to its side, so that the rifle sits on the left of the screen, above
+  // the browsing buttons and clear of the specification and upgrade panels on the right.
+  whole->setPosition({0, -1.5f, -5.8f});
   shop->Gunscameras = whole;
   for (int i = 0; i < kRifleCount; ++i) {
     Gunparts parts;
@@ -146,7 +146,7 @@ for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
   const float barMax[] = {60, 12, 70, 16, 100};
   for (int i = 0; i < kRifleCount; ++i) {
     const Cars* c = static_cast<std::size_t>(i) < shop->jsonplayer.size() ? &shop->jsonplayer[static_cast<std::size_t>(i)] : nullptr;
-    auto spec = panel(w, "PlayerSpecs" + std::to_string(i), browse, {24, 96, 330, 300});
+    auto spec = panel(w, "PlayerSpecs" + std::to_string(i), browse, {926, 96, 330, 300});
     label(w, "Name", spec, {16, 8, 298, 50}, specs[static_cast<std::size_t>(i)].name, 32, kGold,
           engine::TextAlign::MiddleLeft);
     const std::pair<const char*, float> rows[] = {{"Damage", c ? float(c->Damage) : 0},
@@ -165,7 +165,7 @@ for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
     spec->setActive(i == 0);
     shop->PlayerSpecs.push_back(spec);
   }
-  auto lock = panel(w, "LockImage", browse, {540, 96, 200, 52}, {0.45f, 0.1f, 0.08f, 0.9f});
+  auto lock = panel(w, "LockImage", browse, {280, 110, 200, 52}, {0.45f, 0.1f, 0.08f, 0.9f});
   label(w, "LockText", lock, {0, 0, 200, 52}, "LOCKED", 28, Color::white());
   shop->LockImage = lock;
   button(w, "PrevsPlayer", browse, {24, 560, 100, 100}, "<", owner, [v] { v->PrevsPlayer(); }, kButton, 56);
@@ -235,11 +235,11 @@ for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
     const std::string coinOp = row.coin, diamondOp = row.diamond;
     auto coinButton = button(w, row.coin, group, {12, 452, 250, 76}, "", owner, [v, coinOp] { v->UpdateButton(coinOp); },
                              kAccent);
-    label(w, "CoinLabel", coinButton->gameObject(), {0, 4, 250, 30}, "Buy with coins", 20, Color::white());
+    label(w, "CoinLabel", coinButton->gameObject(), {0, 4, 250, 30}, std::string(row.name) + ": coins", 20, Color::white());
     (*shop).*row.coinText = label(w, "Price", coinButton->gameObject(), {0, 34, 250, 38}, "-", 28, Color::white());
     auto diamondButton = button(w, row.diamond, group, {278, 452, 250, 76}, "", owner,
                                 [v, diamondOp] { v->UpdateButton(diamondOp); }, {0.2f, 0.45f, 0.62f, 1});
-    label(w, "DiamondLabel", diamondButton->gameObject(), {0, 4, 250, 30}, "Buy with diamonds", 20, Color::white());
+    label(w, "DiamondLabel", diamondButton->gameObject(), {0, 4, 250, 30}, std::string(row.name) + ": diamonds", 20, Color::white());
     (*shop).*row.diamondText =
         label(w, "Price", diamondButton->gameObject(), {0, 34, 250, 38}, "-", 28, Color::white());
     group->setActive(r == 0);
@@ -250,9 +250,9 @@ for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
   // Views of the attachments.
   const char* viewLabels[] = {"Scope", "Magazine", "Grip"};
   for (int k = 0; k < 3; ++k)
-    button(w, std::string("GunpartCamera") + std::to_string(k), upgrade, {24, 120 + 84.0f * k, 200, 66}, viewLabels[k],
+    button(w, std::string("GunpartCamera") + std::to_string(k), upgrade, {24 + 170.0f * k, 620, 160, 64}, viewLabels[k],
            owner, [v, k] { v->GunpartCamera(k); });
-  button(w, "ChangeGunCamera", upgrade, {24, 372, 200, 66}, "Whole rifle", owner, [v] { v->ChangeGunCamera(); });
+  button(w, "ChangeGunCamera", upgrade, {534, 620, 170, 64}, "Whole rifle", owner, [v] { v->ChangeGunCamera(); });
   upgrade->setActive(false);
 
   auto bullets = modal(w, "BulletUpgradePannel", s.canvas, 620, 300);

@@ -70,7 +70,7 @@ void FirstPersonController::lateUpdate() {
 
 void FirstPersonController::applyLook() {
   const float turn = lookDirection.x * lookSpeed * sensitivityX;
-  const float lift = lookDirection.y * lookSpeed * sensitivityY;
+  const float lift = lookDirection.y * lookSpeed * sensitivityY * pitchSign;
   yaw_ = std::remainder(yaw_ + turn, 360.0f);
   const float before = pitch_;
   pitch_ = std::clamp(pitch_ - lift, minPitch, maxPitch);

@@ -14,6 +14,7 @@
 #include "game/combat/damage_manager.h"
 #include "game/combat/hit_body.h"
 #include "game/core/game_play.h"
+#include "game/frontend/game_settings.h"
 #include "game/player/as_bullet_cam.h"
 #include "kit/hit_receiver.h"
 #include "kit/kit_registry.h"
@@ -82,6 +83,7 @@ void AS_Bullet::awake() {
 }
 
 void AS_Bullet::start() {
+  tapSkipsKillCamera = GameSettings::load(world().prefs()).tapSkipsKillCamera;
   if (cam) cam->setActive(false);
   hited = firsthited = destroyed = false;
   targetLocked = nullptr;
@@ -117,6 +119,11 @@ void AS_Bullet::start() {
 }
 
 void AS_Bullet::update() {
+  if (bulletCam && tapSkipsKillCamera && world().input().getButtonDown("Fire1")) {
+    go().setPosition(decidedPoint - safeNormal(initialDirection) * kArriveShort);
+    arriveKill();
+    return;
+  }
   runningmMagnitude = distance(latestPosition, go().position());
   if (runningmMagnitude == 0.0f) runningmMagnitude = kStillMagnitude;
 }

@@ -111,6 +111,8 @@ class AS_Bullet : public engine::Behaviour {
   engine::Ref<engine::GameObject> cam;
   engine::Ref<engine::GameObject> objectToDestroy;
   bool bulletCam = false;
+  // The player's setting: a tap (Fire1) during the kill camera lands the bullet at once.
+  bool tapSkipsKillCamera = false;
   std::string hitSound;
   engine::Ref<engine::GameObject> target;
   engine::Vec3 targetPosition;

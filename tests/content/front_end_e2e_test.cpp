@@ -124,3 +124,27 @@ TEST(FrontEndWalk, WithTheCatalogueServerTheDownloadedPricesAreUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// With "tap skips the kill camera" on, a tap during the slow flight lands the bullet at once.
+TEST(FrontEndSettings, ATapSkipsTheKillCameraWhenThePlayerChoseSo) {
+  for (int skip : {0, 1}) {
+    auto dir = testing_support::makeTempDir("tap-skip");
+    std::ofstream(dir / "prefs.json") << "{\"tapSkipsKillCamera\": " << skip << "}";
+    std::ofstream(dir / "s.txt") << "at 0.5 tap ok\nat 1 aim Smuggler/Head\nat 1 hold Fire1\nat 1.2 release Fire1\n"
+                                    "at 1.6 press Fire1\nat 2 quit\n";
+    const std::string cmd = std::string(SNIPER_APP_PATH) + " --headless --mode campaign --level 1 --frames 600 --data-dir " +
+                            dir.string() + " --script " + (dir / "s.txt").string() + " --report " +
+                            (dir / "r.json").string() + " 2>/dev/null";
+    ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+    std::ifstream in(dir / "r.json");
+    auto r = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(r.is_discarded());
+    EXPECT_EQ(r["state"]["killCamera"]["started"], 1) << skip;
+    EXPECT_EQ(r["state"]["killCamera"]["running"], skip == 0) << skip;
+    fs::remove_all(dir);
+  }
+}
+
+}  // namespace
