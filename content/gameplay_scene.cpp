@@ -217,6 +217,12 @@ void buildGameplayScene(World& world) {
   gp->internetconnectionerror = offline;
   auto skip = button(world, gp, "SkipCutscene", overlay, {1080, 620, 180, 70}, "Skip", [](GamePlay& g) { g.SkipCutscene(); });
   skip->gameObject()->setActive(false);
+  if (auto r = skip->getComponent<engine::UiRect>()) {
+    // Bottom right at any aspect.
+    r->anchorMin = r->anchorMax = r->pivot = {1.0f, 1.0f};
+    r->anchoredPosition = {-20.0f, -30.0f};
+    r->sizeDelta = {180.0f, 70.0f};
+  }
   gp->uiContainer.skipBtn = skip->gameObject();
   auto help = engine::ui::createPanel(world, "ObjectivePannel", overlay, {290, 110, 700, 500}, kPanel)->gameObject();
   engine::ui::createText(world, "HelpText", help, {20, 20, 660, 360},

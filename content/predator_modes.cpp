@@ -144,7 +144,7 @@ void buildSurvival(World& w, GamePlay& gp, const GameplayData& data, const Creat
     creatureModel(w, *stalker, s2, onGround(site, -2.5f, 70), 0);
     creatureModel(w, *stalker, s2, onGround(site, 3.0f, 73), 0);
     cutscene->scenes.push_back(
-        {s2, 3.0f, false, camPose(w, "Pose2", root, onGround(site, 0, 84) + Vec3{0, 2.5f, 0}, onGround(site, 0, 71) + Vec3{0, 1.6f, 0})});
+        {s2, 3.0f, false, camPose(w, "Pose2", root, onGround(site, 9, 82) + Vec3{0, 2.5f, 0}, onGround(site, 0, 71) + Vec3{0, 1.6f, 0})});
     // The tower the player holds.
     auto s3 = shot("Shot3");
     cutscene->scenes.push_back(
