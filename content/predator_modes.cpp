@@ -177,7 +177,7 @@ void buildHunter(World& w, GamePlay& gp, const GameplayData& data, const Creatur
   gp.hunterMode.spawner = object;
 
   if (hud.killCountPanel) {
-    auto text = engine::ui::createText(w, "killCountText", hud.killCountPanel, {0, 95, 240, 40}, "Kills  0", 28);
+    auto text = engine::ui::createText(w, "killCountText", hud.killCountPanel, {100, 95, 240, 40}, "Kills  0", 28);
     hud.killCountPanel->addComponent<KillCounter>()->text = text;
   }
 

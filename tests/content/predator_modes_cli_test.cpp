@@ -57,34 +57,37 @@ class PredatorRuns : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(PredatorRuns, IdlePlayerInSurvivalDiesAndTheSaveFileKeepsTheBestTime) {
+TEST_F(PredatorRuns, IdlePlayerInSurvivalDiesAndHisTimeBecomesTheBest) {
   fs::create_directories(dir / "data");
   ASSERT_EQ(tool("new '" + saveFile().string() + "'", dir / "new.txt"), 0);
-
-  // Walking off the tower buys a few seconds; standing still is the shorter run.
-  auto longer = run("longer", "--mode survival --seconds 75", "at 0.2 tap ok\nat 0.3 axis Vertical 1\n");
-  const auto& s1 = longer["state"];
-  EXPECT_GT(s1["spawner"]["spawned"].get<int>(), 0);
+  auto r = run("idle", "--mode survival --seconds 45 --frame-length 0.05", "at 0.2 tap ok\n");
+  const auto& s = r["state"];
+  EXPECT_GT(s["spawner"]["spawned"].get<int>(), 0);
   int predators = 0;
-  for (const auto& c : s1["characters"]["list"])
+  for (const auto& c : s["characters"]["list"])
     if (c["kind"] == "SharkAI" && c["tag"] == "Enemy") ++predators;
   EXPECT_GT(predators, 0) << "the predators came";
-  EXPECT_EQ(s1["gamePlay"]["failMessage"], "You are dead ! Try again ?");
-  EXPECT_TRUE(visible(s1, "survivalRecordPanel")) << "the Survival end panel";
-  EXPECT_FALSE(visible(s1, "timerPanel"));
-  const double first = s1["gamePlay"]["survivalRecord"];
-  EXPECT_GT(first, 5.0);
-  EXPECT_EQ(s1["timer"]["seconds"].get<int>(), static_cast<int>(first));
-  EXPECT_DOUBLE_EQ(storedBest(), first) << "a new best time";
+  EXPECT_EQ(s["gamePlay"]["failMessage"], "You are dead ! Try again ?");
+  EXPECT_TRUE(visible(s, "survivalRecordPanel")) << "the Survival end panel";
+  EXPECT_FALSE(visible(s, "timerPanel"));
+  EXPECT_EQ(s["spawner"]["active"], false);
+  const double time = s["gamePlay"]["survivalRecord"];
+  EXPECT_GT(time, 5.0);
+  EXPECT_EQ(s["timer"]["seconds"].get<int>(), static_cast<int>(time));
+  EXPECT_DOUBLE_EQ(storedBest(), time) << "a new best time";
+  EXPECT_EQ(s["hud"]["texts"]["survivalRecordText"], "00:00:00") << "the panel shows the best before this run";
+}
 
-  auto shorter = run("shorter", "--mode survival --seconds 75", "at 0.2 tap ok\n");
-  const double second = shorter["state"]["gamePlay"]["survivalRecord"];
-  ASSERT_GT(second, 0.0);
-  ASSERT_LT(second, first) << "the premise: this run is the shorter one";
-  EXPECT_DOUBLE_EQ(storedBest(), first) << "a shorter run leaves the best time";
-  // The end panel shows this run's time against the best before it.
-  EXPECT_EQ(shorter["state"]["hud"]["texts"]["survivalRecordText"], "00:00:" + std::string(first < 10 ? "0" : "") +
-                                                                         std::to_string(static_cast<int>(first)));
+TEST_F(PredatorRuns, ARunShorterThanTheBestLeavesIt) {
+  fs::create_directories(dir / "data");
+  ASSERT_EQ(tool("new '" + saveFile().string() + "'", dir / "new.txt"), 0);
+  ASSERT_EQ(tool("set '" + saveFile().string() + "' survivalRecord=600", dir / "set.txt"), 0);
+  auto r = run("short", "--mode survival --seconds 45 --frame-length 0.05", "at 0.2 tap ok\n");
+  const double time = r["state"]["gamePlay"]["survivalRecord"];
+  ASSERT_GT(time, 0.0) << "the player died";
+  ASSERT_LT(time, 600.0);
+  EXPECT_DOUBLE_EQ(storedBest(), 600.0);
+  EXPECT_EQ(r["state"]["hud"]["texts"]["survivalRecordText"], "00:10:00");
 }
 
 TEST_F(PredatorRuns, FirstHunterEntryPlaysItsCutsceneWhichGivesTheGameBack) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
@@ -20,6 +21,10 @@ namespace {
 
 using engine::Ref;
 using engine::Vec3;
+
+// CI plays a slice of each run (the first wave, the first three objectives); scripts/predator-runs
+// sets SNIPER_FULL_RUNS for the whole of them (three waves, five objectives).
+bool fullRuns() { return std::getenv("SNIPER_FULL_RUNS") != nullptr; }
 
 class PredatorModes : public testing_support::WorldFixture {
  protected:
@@ -76,15 +81,17 @@ class PredatorModes : public testing_support::WorldFixture {
     if (target && engine::distance(target->go().position(), GamePlay::instance->fpsCamera->position()) < range)
       fire = aimAtHead(*target);
     w().input().setButton("Fire1", fire);
-    frames(1, 1.0f / 30.0f);
+    frames(1, 1.0f / 20.0f);
   }
 };
 
 TEST_F(PredatorModes, RiflemanWhoShootsTheNearestPredatorSurvivesThreeWaves) {
   start("survival");
+  // The banner of wave n + 1 comes when n waves are survived, at 60 * n seconds.
+  const int survive = fullRuns() ? 3 : 1;
   int wave = 0;
   bool alive = true;
-  for (int f = 0; f < 30 * 200 && wave < 4 && alive; ++f) {
+  for (int f = 0; f < 20 * (60 * survive + 20) && wave <= survive && alive; ++f) {
     hunt([](const SharkAI&) { return true; }, 120.0f);
     wave = GamePlay::instance->enemyWaves;
     alive = !GamePlay::instance->uiContainer.survivalRecordPanel->activeSelf() &&
@@ -92,14 +99,15 @@ TEST_F(PredatorModes, RiflemanWhoShootsTheNearestPredatorSurvivesThreeWaves) {
   }
   auto s = state();
   EXPECT_TRUE(alive) << "died at " << s["timer"]["seconds"] << " s in wave " << wave;
-  EXPECT_GE(wave, 4) << "the fourth banner comes at 180 s";
-  EXPECT_GE(s["timer"]["seconds"].get<int>(), 180);
-  EXPECT_GT(GamePlay::instance->EnemyCount + s["spawner"]["spawned"].get<int>(), 10);
-  EXPECT_GE(s["spawner"]["difficulty"].get<int>(), 5);
+  EXPECT_GE(wave, survive + 1);
+  EXPECT_GE(s["timer"]["seconds"].get<int>(), 60 * survive);
+  EXPECT_GE(s["spawner"]["spawned"].get<int>(), 5 * survive);
+  EXPECT_GE(s["spawner"]["difficulty"].get<int>(), survive + 2) << "one step per wave";
 }
 
 TEST_F(PredatorModes, HunterWhoShootsWhatEachObjectiveAsksForCompletesFive) {
   start("hunter");
+  const int goal = fullRuns() ? 5 : 3;
   auto objectives = GamePlay::instance->hunterMode.objectiveManager;
   ASSERT_TRUE(objectives);
   auto isWanted = [&](const SharkAI& c) {
@@ -107,12 +115,12 @@ TEST_F(PredatorModes, HunterWhoShootsWhatEachObjectiveAsksForCompletesFive) {
       if (c.go().name() == objectives->targetNames[i]) return objectives->targetsInLine[i].amount > 0;
     return false;
   };
-  for (int f = 0; f < 30 * 600 && objectives->completed < 5 && GamePlay::instance->failMessage.empty(); ++f)
+  for (int f = 0; f < 20 * 600 && objectives->completed < goal && GamePlay::instance->failMessage.empty(); ++f)
     hunt(isWanted, 200.0f);
   auto s = state();
   EXPECT_EQ(GamePlay::instance->failMessage, "");
-  EXPECT_GE(s["objectives"]["completed"].get<int>(), 5);
-  EXPECT_EQ(s["objectives"]["index"], 6) << "objective 6 is drawn";
+  EXPECT_GE(s["objectives"]["completed"].get<int>(), goal);
+  EXPECT_EQ(s["objectives"]["index"], goal + 1) << "the next objective is drawn";
   for (const auto& c : s["characters"]["list"])
     if (c["kind"] == "SharkAI") EXPECT_EQ(c["tag"], "Hunt");
 }
@@ -122,7 +130,7 @@ TEST_F(PredatorModes, ShootingTheWrongKindFailsTheHunt) {
   auto objectives = GamePlay::instance->hunterMode.objectiveManager;
   // Objective 1 wants the first kind only; anything else is the wrong kind.
   auto isWrong = [&](const SharkAI& c) { return c.go().name() != objectives->targetNames[0]; };
-  for (int f = 0; f < 30 * 300 && GamePlay::instance->failMessage.empty(); ++f) hunt(isWrong, 160.0f);
+  for (int f = 0; f < 20 * 300 && GamePlay::instance->failMessage.empty(); ++f) hunt(isWrong, 160.0f);
   EXPECT_EQ(GamePlay::instance->failMessage, "You chose the wrong dinosaur to shoot!");
   seconds(2.5);
   EXPECT_EQ(w().activeScene(), "GameOver");
