@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/content.h"
+#include "content/human_motion.h"
 #include "engine/audio/audio_source.h"
 #include "engine/camera.h"
 #include "engine/physics/physics.h"
@@ -61,7 +62,9 @@ Ref<GameObject> makePart(World& w, bool asTemplate, const Part& p, const Ref<Gam
   o->setLocalPosition(p.centre);
   o->setLocalEulerAngles(p.euler);
   o->setLocalScale(p.size);
-  o->addComponent<engine::MeshRenderer>(p.shape, colourOf(p, look));
+  auto renderer = o->addComponent<engine::MeshRenderer>(p.shape, colourOf(p, look));
+  const std::string_view n = p.name;
+  renderer->customMesh = humanPartMesh(n == "Torso" ? 0 : n == "Hips" ? 4 : n == "Head" ? 3 : n.starts_with("Upper") ? 1 : 2);
   return o;
 }
 
