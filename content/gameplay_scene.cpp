@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/camera.h"
 #include "engine/input/touch_controls.h"
+#include "engine/nav/nav_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_builders.h"
@@ -92,6 +93,12 @@ void buildGameplayScene(World& world) {
   world.createObject("ScoreManager")->addComponent<ScoreManager>();
   world.createObject("NPCPoolManager")->addComponent<NPCPoolManager>();
 
+  // The play area is about 480 by 470 units: half-unit cells keep its navigation build well under
+  // a second while agents (radius 0.4) still pass between buildings.
+  auto& navBuild = engine::NavSystem::of(world).settings().build;
+  navBuild.cellSize = 0.5f;
+  navBuild.cellHeight = 0.2f;
+  navBuild.agentRadius = 0.5f;
   const LandscapeSite site = landscapeSiteFor(data, ModeSelection::Selected(), LevelSelection::Selected());
   buildLandscape(world, site);
 
