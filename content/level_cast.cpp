@@ -59,7 +59,9 @@ RoleSpec role(const json& e) {
   }
   r.loop = flag(e, "loop", true);
   const bool shooter = r.role == "shooter";
-  r.detect = number(e, "detect", shooter ? 30.0f : 20.0f);
+  // Soldiers notice who comes close; a wider search would have them fall on the bystanders
+  // around them before the player has done anything.
+  r.detect = number(e, "detect", shooter ? 30.0f : 6.0f);
   r.attack = number(e, "attack", 10.0f);
   r.close = number(e, "close", 20.0f);
   r.rush = flag(e, "rush", false);

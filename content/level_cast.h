@@ -19,7 +19,7 @@ struct RoleSpec {
   bool hasFlee = false;
   engine::Vec3 flee;
   bool loop = true;
-  float detect = 20.0f;  // units: search radius (shooters: detection distance)
+  float detect = 6.0f;  // units: search radius (shooters: detection distance)
   float attack = 10.0f;  // units: attack radius (shooters: firing distance)
   float close = 20.0f;   // shooters: distance within which they close in, units
   bool rush = false;     // shooters: chase at any distance
