@@ -119,6 +119,7 @@ int runWindow(const WindowOptions& options, engine::World& world) {
     }
 
     DeviceInput devices;
+    world.input().mouseAndKeyboard = true;
     devices.attach(window);
     AudioOutput audio;
     std::string why;
@@ -136,7 +137,8 @@ int runWindow(const WindowOptions& options, engine::World& world) {
       world.gui().screenSize = {static_cast<float>(fbW), static_cast<float>(fbH)};
       pointer.route(world, devices);
       devices.apply(world.input());
-      steerScope(world, devices.takeScopePresses(), devices.takeZoomNotches());
+      devices.takeScopePresses();  // the right button is "Fire2", which raises and lowers the scope
+      steerScope(world, 0, devices.takeZoomNotches());
       if (devices.takeEscapePresses() % 2 == 1) escapePressed(world);
       const bool keepGoing = !options.beforeFrame || options.beforeFrame(world, world.time().unscaledTime);
 

@@ -172,6 +172,8 @@ void GamePlay::SetCrosshair(bool shown) {
 // Play -----------------------------------------------------------------------------------------
 
 void GamePlay::StartLevel() {
+  if (levelStarted_) return;
+  levelStarted_ = true;
   auto setCameraVolume = [this] {
     if (!fpsCamera) return;
     if (auto audio = fpsCamera->getComponent<engine::AudioSource>()) audio->volume = 0.3f;
@@ -487,11 +489,27 @@ void GamePlay::EnableScopeOnStart() {
     if (input->slid) input->slid->setValue(1.3f);
 }
 
-void GamePlay::helpshow() { setShown(ObjectivePannel, true); }
+void GamePlay::helpshow() {
+  // Reading the help holds the game, as the pause button does.
+  if (ObjectivePannel && !ObjectivePannel->activeSelf() && helpPausedScale_ < 0.0f) {
+    helpPausedScale_ = world().time().timeScale;
+    world().time().timeScale = 0.0f;
+    IsPause = true;
+    SetCrosshair(false);
+  }
+  setShown(ObjectivePannel, true);
+}
 
 void GamePlay::helpOff() {
   setShown(ObjectivePannel, false);
+  // Starts the level only if nothing has yet; a running level keeps its rounds and waves.
   StartLevel();
+  if (helpPausedScale_ >= 0.0f) {
+    world().time().timeScale = helpPausedScale_;
+    IsPause = helpPausedScale_ == 0.0f;
+    helpPausedScale_ = -1.0f;
+    SetCrosshair(true);
+  }
 }
 
 void GamePlay::firstfiredone() { FirstFire = true; }
