@@ -36,8 +36,19 @@ constexpr float kMarkOverhang = 10.0f;  // how far a step mark reaches past the 
 void ZoomSliderLook::makeMarks(const engine::Slider& slider) {
   marksFor_ = slider.maxValue();
   auto& w = world();
-  if (auto old = go().findChild("Marks")) w.destroy(old);
-  auto marks = engine::ui::createGroup(w, "Marks", gameObject());
+  if (marks_) w.destroy(marks_);
+  // Beside the slider rather than under it: the marks and their numbers reach past the track, and
+  // a slider's children are the parts it draws itself.
+  auto marks = engine::ui::createGroup(w, "ZoomMarks", go().parent());
+  if (auto own = getComponent<engine::UiRect>()) {
+    auto& r = *marks->getComponent<engine::UiRect>();
+    r.anchorMin = own->anchorMin;
+    r.anchorMax = own->anchorMax;
+    r.pivot = own->pivot;
+    r.anchoredPosition = own->anchoredPosition;
+    r.sizeDelta = own->sizeDelta;
+  }
+  marks_ = marks;
   const int steps = static_cast<int>(std::floor(slider.maxValue()));
   for (int k = 1; k <= steps; ++k) {
     const float t = slider.maxValue() > 0.0f ? static_cast<float>(k) / slider.maxValue() : 0.0f;
@@ -50,12 +61,12 @@ void ZoomSliderLook::makeMarks(const engine::Slider& slider) {
     r.pivot = {0.5f, 0.5f};
     r.anchoredPosition = {0, 0};
     r.sizeDelta = {2 * kMarkOverhang, 3};
-    auto label = engine::ui::createText(w, "Step", mark->gameObject(), {0, 0, 30, 24}, std::to_string(k), 18);
+    auto label = engine::ui::createText(w, "Step" + std::to_string(k), marks, {0, 0, 30, 24}, std::to_string(k), 18);
     label->raycastTarget = false;
     auto& lr = *label->getComponent<engine::UiRect>();
-    lr.anchorMin = lr.anchorMax = {1.0f, 0.5f};
+    lr.anchorMin = lr.anchorMax = {1.0f, 1.0f - t};
     lr.pivot = {0.0f, 0.5f};
-    lr.anchoredPosition = {6, 0};
+    lr.anchoredPosition = {kMarkOverhang + 4, 0};
     lr.sizeDelta = {30, 24};
   }
 }

@@ -39,6 +39,7 @@ class ZoomSliderLook : public engine::Behaviour {
  private:
   void makeMarks(const engine::Slider& slider);
   float marksFor_ = -1.0f;  // the maximum the marks were made for
+  engine::Ref<engine::GameObject> marks_;
 };
 
 // The help panel's text: mouse and keyboard in the window, the on-screen controls on a touch

@@ -1,6 +1,7 @@
 #include "game/core/game_play.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
@@ -206,6 +207,7 @@ void GamePlay::StartLevel() {
 
 void GamePlay::EnemyKilled(const engine::Ref<engine::GameObject>& obj) {
   const std::string name = obj.assigned() ? obj->name() : std::string();
+  engine::AudioSystem::playFlat(world(), "kill_confirm", 0.8f);
   switch (ModeSelection::Selected()) {
     case ModeSelection::Hunter:
       EnemyCount += 1;
@@ -451,6 +453,7 @@ void GamePlay::SetEnemyAlarm(const std::string& msg) {
   if (!alarm) return;
   alarm = false;
   setShown(uiContainer.alarmUI, true);
+  engine::AudioSystem::playFlat(world(), "alarm", 0.5f);
   if (!msg.empty() && uiContainer.alarmUI) {
     if (auto text = engine::writeTextInside(*uiContainer.alarmUI, msg)) text->setEnabled(true);
   }
