@@ -29,6 +29,8 @@ int nextLevel() {
 void startMission(World& w, ModeSelection::ModeType mode) {
   auto m = w.createObject("ModeSelection")->addComponent<ModeSelection>();
   m->modeType = mode;
+  // A mode just chosen plays its opening cutscene once (Hunter and Survival).
+  w.prefs().setInt("Cutscene", 1);
   if (mode == ModeSelection::Campaign)
     w.createObject("LevelSelection")->addComponent<LevelSelection>()->CurrentLevel = nextLevel();
   w.loadScene("GameplayScene");
