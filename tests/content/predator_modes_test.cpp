@@ -22,8 +22,8 @@ namespace {
 using engine::Ref;
 using engine::Vec3;
 
-// CI plays a slice of each run (the first wave, the first three objectives); scripts/predator-runs
-// sets SNIPER_FULL_RUNS for the whole of them (three waves, five objectives).
+// CI plays a slice of the Survival run (the first wave); scripts/predator-runs sets
+// SNIPER_FULL_RUNS for the whole of it (three waves).
 bool fullRuns() { return std::getenv("SNIPER_FULL_RUNS") != nullptr; }
 
 class PredatorModes : public testing_support::WorldFixture {
@@ -107,7 +107,7 @@ TEST_F(PredatorModes, RiflemanWhoShootsTheNearestPredatorSurvivesThreeWaves) {
 
 TEST_F(PredatorModes, HunterWhoShootsWhatEachObjectiveAsksForCompletesFive) {
   start("hunter");
-  const int goal = fullRuns() ? 5 : 3;
+  const int goal = 5;
   auto objectives = GamePlay::instance->hunterMode.objectiveManager;
   ASSERT_TRUE(objectives);
   auto isWanted = [&](const SharkAI& c) {
