@@ -4,7 +4,6 @@
 
 #include "content/creatures.h"
 #include "content/landscape.h"
-#include "content/player_vitals.h"
 #include "engine/camera.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builders.h"
@@ -220,7 +219,6 @@ void buildPredatorModes(World& world, GamePlay& gp, const GameplayData& data, co
   std::string error;
   const CreatureSet creatures = loadCreatureSet(world.paths().streamingAssets / "data", error);
   if (!error.empty()) world.log().error("GameplayScene: " + error);
-  ensurePlayerVitals(world, gp.player);
   buildSurvival(world, gp, data, creatures, hud);
   buildHunter(world, gp, data, creatures, hud);
 }

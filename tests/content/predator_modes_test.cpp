@@ -92,7 +92,12 @@ TEST_F(PredatorModes, RiflemanWhoShootsTheNearestPredatorSurvivesThreeWaves) {
   int wave = 0;
   bool alive = true;
   for (int f = 0; f < 20 * (60 * survive + 20) && wave <= survive && alive; ++f) {
-    hunt([](const SharkAI&) { return true; }, 120.0f);
+    // The script's own aim: the head of the nearest predator.
+    auto target = nearest([](const SharkAI&) { return true; });
+    const bool inRange =
+        target && engine::distance(target->go().position(), GamePlay::instance->fpsCamera->position()) < 120.0f;
+    w().input().setButton("Fire1", inRange && content::scriptHooks().aim(w(), "@Enemy/Head").empty());
+    frames(1, 1.0f / 20.0f);
     wave = GamePlay::instance->enemyWaves;
     alive = !GamePlay::instance->uiContainer.survivalRecordPanel->activeSelf() &&
             GamePlay::instance->failMessage.empty();
