@@ -39,6 +39,8 @@ Ref<engine::Button> button(engine::World& w, const std::string& name, const Ref<
                            const std::string& text, const std::shared_ptr<engine::Behaviour>& owner,
                            std::function<void()> call, Color colour, int size) {
   auto b = engine::ui::createButton(w, name, parent, box, text);
+  // The screens play their own click (on their audio source, as each operation says).
+  b->clickSound.clear();
   if (auto img = b->getComponent<engine::Image>()) img->color = colour;
   if (auto t = b->getComponentInChildren<engine::Text>()) {
     t->fontSize = size;

@@ -44,7 +44,8 @@ Ref<engine::Text> label(engine::World& w, const std::string& name, const Ref<Gam
                         engine::TextAlign align = engine::TextAlign::MiddleCenter);
 
 // A button named after the operation it calls (scripts tap it by that name), coloured, with its
-// label; `owner` is the behaviour whose life bounds the listener.
+// label; `owner` is the behaviour whose life bounds the listener. The button itself is silent:
+// the screens' operations play the click.
 Ref<engine::Button> button(engine::World& w, const std::string& name, const Ref<GameObject>& parent, Box box,
                            const std::string& text, const std::shared_ptr<engine::Behaviour>& owner,
                            std::function<void()> call, Color colour = kButton, int size = 28);

@@ -38,6 +38,7 @@ engine::Ref<SettingsMenu> buildSettingsPanel(engine::World& w, const engine::Ref
   auto toggle = [&](const char* name, const char* text, const char* op, std::function<void()> call) {
     rowLabel(name, text);
     auto b = button(w, op, m.card, {440, y + 4, 200, 52}, "", owner, std::move(call));
+    b->clickSound = "ui_click";  // the settings operations play none of their own
     auto t = label(w, std::string(op) + "Text", b->gameObject(), {0, 0, 200, 52}, "", 26);
     y += 76;
     return t;
@@ -46,7 +47,8 @@ engine::Ref<SettingsMenu> buildSettingsPanel(engine::World& w, const engine::Ref
   menu->qualityText = toggle("QualityLabel", "Graphics quality", "NextQuality", [s] { s->NextQuality(); });
   menu->tapSkipText =
       toggle("TapSkipLabel", "Tap skips kill camera", "ToggleTapSkip", [s] { s->ToggleTapSkip(); });
-  button(w, "CloseSettings", m.card, {280, 476, 200, 64}, "Done", owner, [s] { s->CloseSettings(); }, kAccent);
+  button(w, "CloseSettings", m.card, {280, 476, 200, 64}, "Done", owner, [s] { s->CloseSettings(); }, kAccent)
+      ->clickSound = "ui_click";
   return menu;
 }
 
