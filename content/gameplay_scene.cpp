@@ -297,7 +297,8 @@ void buildGameplayScene(World& world) {
     // Only the level being played gets its people: the others are never shown in this scene.
     if (ModeSelection::Selected() == ModeSelection::Campaign && l.level == LevelSelection::Selected())
       buildLevelCast(world, content, l, site);
-    auto shortHelp = textPanel(world, std::string(name) + "Help", overlay, {20, 650, 620, 52},
+    // On the HUD, so that it goes away with it under the kill camera and at the results.
+    auto shortHelp = textPanel(world, std::string(name) + "Help", hud, {20, 650, 620, 52},
                                "ShortHelpText", shortHelpText(l), 22);
     shortHelp->setActive(false);
     pin(shortHelp, kBottomLeft);
