@@ -36,7 +36,15 @@ void MainMenu::start() {
   }
 }
 
-void MainMenu::update() { frontend::show(checkconnectionerror, !world().device().networkReachable()); }
+void MainMenu::update() {
+  frontend::show(checkconnectionerror, !world().device().networkReachable());
+  // The purse follows the live record while the menu is up.
+  if (auto record = frontend::liveRecord()) {
+    const std::string coins = "$" + std::to_string(record->balance), gems = std::to_string(record->Diamonds);
+    if (balanceText && balanceText->text() != coins) balanceText->setText(coins);
+    if (diamondText && diamondText->text() != gems) diamondText->setText(gems);
+  }
+}
 
 void MainMenu::Play() {
   PlayButtonSound();
