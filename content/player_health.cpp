@@ -118,8 +118,8 @@ void addPlayerHealth(engine::World& world, const PlayerRig& rig, const Ref<GameO
   const struct {
     const char* name;
     engine::ui::Box box;
-  } spots[] = {{"frontHit", {590, 60, 100, 24}}, {"backHit", {590, 636, 100, 24}},
-               {"rightHit", {1196, 310, 24, 100}}, {"leftHit", {60, 310, 24, 100}}};
+  } spots[] = {{"frontHit", {590, 225, 100, 16}}, {"backHit", {590, 479, 100, 16}},
+               {"rightHit", {767, 310, 16, 100}}, {"leftHit", {497, 310, 16, 100}}};  // around the crosshair
   Ref<GameObject> made[4];
   for (int i = 0; i < 4; ++i) {
     auto marker = engine::ui::createImage(world, spots[i].name, markers, spots[i].box, "", Color{0.9f, 0.1f, 0.05f, 0.85f});
