@@ -102,9 +102,18 @@ TEST(CharactersRoad, ShootersKillAPlayerWhoFiresOnceAndWaits) {
 
 TEST(CharactersRoad, AMineBlowsUpTheSoldierWhoWalksOntoIt) {
   const json r = runLevel(10, "at 0.5 tap ok\n", 10);
-  int soldiers = 0;
-  for (const auto& c : list(r)) soldiers += c["name"] == "Soldier";
-  EXPECT_EQ(soldiers, 1) << "the patrol over the mine is gone, the guard is left";
+  int standing = 0, dead = 0;
+  for (const auto& c : list(r)) {
+    if (c["name"] != "Soldier") continue;
+    if (c["state"] == "dead") {
+      ++dead;
+      EXPECT_NEAR(c["position"][2].get<double>(), 108.0, 2.0) << "where the mine was";
+    } else {
+      ++standing;
+    }
+  }
+  EXPECT_EQ(dead, 1) << "the patrol over the mine";
+  EXPECT_EQ(standing, 1) << "the guard is left";
   bool blew = false;
   for (const auto& line : r["log"]) blew |= line == "Flesh";
   EXPECT_TRUE(blew) << "the mine logs what set it off";
@@ -124,6 +133,7 @@ TEST_P(EveryLevel, LoadsItsCharactersAndNobodyFallsThroughTheGround) {
   const json r = runLevel(level, "at 0.5 tap ok\n", 60, "0.1");
   EXPECT_EQ(r["scene"], "GameplayScene");
   EXPECT_GE(list(r).size(), bodies);
+  for (const auto& c : list(r)) EXPECT_TRUE(c["state"] != "dead" || spec.contains("mines")) << c.dump();
   for (const auto& c : list(r)) {
     EXPECT_GT(c["position"][1].get<double>(), -1.0) << c.dump();
     EXPECT_LT(c["position"][1].get<double>(), 15.0) << c.dump();
