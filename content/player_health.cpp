@@ -10,6 +10,7 @@
 #include "engine/state_report.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_builders.h"
+#include "engine/ui/ui_rect.h"
 #include "game/combat/damage_manager.h"
 #include "game/player/damage_indicator.h"
 #include "game/player/pain_fade.h"
@@ -115,15 +116,25 @@ void addPlayerHealth(engine::World& world, const PlayerRig& rig, const Ref<GameO
 
   auto markers = engine::ui::createGroup(world, "DamageIndicator", hud);
   auto indicator = markers->addComponent<DamageIndicator>();
+  // Laid out on 1280 x 720, each marker anchored to `edge` so that it keeps its place at any aspect.
   const struct {
     const char* name;
     engine::ui::Box box;
-  } spots[] = {{"frontHit", {590, 225, 100, 16}}, {"backHit", {590, 479, 100, 16}},
-               {"rightHit", {767, 310, 16, 100}}, {"leftHit", {497, 310, 16, 100}}};  // around the crosshair
+    engine::Vec2 edge;
+    // Around the crosshair, clear of the aim-offset keys along the top and the side buttons.
+  } spots[] = {{"frontHit", {590, 225, 100, 16}, {0.5f, 0.5f}}, {"backHit", {590, 479, 100, 16}, {0.5f, 0.5f}},
+               {"rightHit", {767, 310, 16, 100}, {0.5f, 0.5f}}, {"leftHit", {497, 310, 16, 100}, {0.5f, 0.5f}}};
   Ref<GameObject> made[4];
   for (int i = 0; i < 4; ++i) {
     auto marker = engine::ui::createImage(world, spots[i].name, markers, spots[i].box, "", Color{0.9f, 0.1f, 0.05f, 0.85f});
     marker->raycastTarget = false;
+    if (auto r = marker->getComponent<engine::UiRect>()) {
+      const auto& b = spots[i].box;
+      r->anchorMin = r->anchorMax = spots[i].edge;
+      r->pivot = {0, 0};
+      r->anchoredPosition = {b.x - spots[i].edge.x * 1280.0f, b.y - spots[i].edge.y * 720.0f};
+      r->sizeDelta = {b.width, b.height};
+    }
     marker->gameObject()->addComponent<HideAfter>();
     marker->gameObject()->setActive(false);
     made[i] = marker->gameObject();
