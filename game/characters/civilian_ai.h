@@ -14,6 +14,9 @@ class CivilianAI : public engine::Behaviour {
   virtual void UnFreeze();
   bool frozen() const { return frozen_; }
 
+  // Travel speed along the route, units per second; a stop zone brakes vehicles by lowering it.
+  float speed = 0.0f;
+
  private:
   bool frozen_ = false;
 };

@@ -370,7 +370,7 @@ bool AS_Bullet::RayShoot(bool first) {
     if (auto receiver = c.go().getComponent<kit::HitReceiver>()) {
       if (!first && !firsthited && receiver->askForAction && actionPreset) {
         actionPreset->baseDistance = receiver->actionDistance;
-        actionPreset->TargetHited(*this, hit.point);
+        actionPreset->TargetHitedBy(*this, c.go(), hit.point);
       }
       receiver->OnHit(hit, *this);
     }
