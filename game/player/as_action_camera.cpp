@@ -150,12 +150,23 @@ void AS_ActionCamera::SetLookAtPosition(engine::Vec3 position) {
 engine::Vec3 AS_ActionCamera::Direction(engine::Vec3 from, engine::Vec3 to) { return (to - from).normalized(); }
 
 void AS_ActionCamera::TimeUpdate() {
-  if (!timeSetByASK && HaveAnotherTimeSytem) return;
+  if (!timeSetByASK && HaveAnotherTimeSytem && !restoring_) return;
   engine::Time& t = world().time();
   const bool paused = GamePlay::instance && GamePlay::instance->IsPause;
-  if (!paused) t.timeScale = engine::mathf::lerp(t.timeScale, timeScaleTarget, 0.5f);
+  if (!paused) {
+    t.timeScale = engine::mathf::lerp(t.timeScale, timeScaleTarget, 0.5f);
+    // Halving never arrives; within a thousandth it is there.
+    if (std::abs(t.timeScale - timeScaleTarget) < 0.001f) t.timeScale = timeScaleTarget;
+  }
+  // Once its slow motion is over the camera hands the time scale back at exactly 1, with the
+  // physics step it found, and then leaves time to its owner.
+  if (restoring_ && !timeSetByASK && !paused && std::abs(t.timeScale - 1.0f) < 0.01f) {
+    t.timeScale = 1.0f;
+    restoring_ = false;
+  }
   // A physics step of 0 would stop the simulation for good; at a time scale of 0 the step is kept.
   if (t.timeScale > 0.0f) t.fixedDeltaTime = initialFixedTimeStep * t.timeScale;
+  if (timeSetByASK) restoring_ = true;
   if (realNow() >= slowtimeTemp + SlowTimeDuration) {
     timeSetByASK = false;
     timeScaleTarget = 1.0f;

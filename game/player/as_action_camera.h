@@ -104,6 +104,7 @@ class AS_ActionCamera : public ActionCameraLink {
   void CameraRestore();
   void TimeUpdate();
   std::string lastPreset_;
+  bool restoring_ = false;  // a slow motion of its own ended and time is not yet back at 1
 };
 
 // Follows the bullet to targets worth it (enemies and hunted creatures; prisoners once more than
