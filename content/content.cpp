@@ -3,6 +3,7 @@
 #include "content/bodies.h"
 #include "content/game_over_scene.h"
 #include "content/gameplay_scene.h"
+#include "content/level_place.h"
 #include "content/placeholder_scenes.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
@@ -29,6 +30,7 @@ void registerAll(engine::World& world) {
   world.registerScene(kGameplayScene, buildGameplayScene);
   registerGameplayReport();
   registerCharactersReport();
+  registerPlaceReport();
   world.registerScene(kGameOverScene, buildGameOverScene);
   registerShotReport();
   registerAimHook();

@@ -4,6 +4,7 @@
 
 #include "content/bodies.h"
 #include "content/landscape.h"
+#include "content/level_place.h"
 #include "content/level_table.h"
 #include "content/rifles.h"
 #include "engine/audio/audio_source.h"
@@ -107,7 +108,8 @@ void buildGameplayScene(World& world) {
   world.createObject("ScoreManager")->addComponent<ScoreManager>();
   world.createObject("NPCPoolManager")->addComponent<NPCPoolManager>();
 
-  buildLandscape(world, landscapeSiteFor(data, ModeSelection::Selected(), LevelSelection::Selected()));
+  buildEnvironment(world, data);
+  buildActionCamera(world);
 
   // HUD --------------------------------------------------------------------------------------
   auto hud = engine::ui::createCanvas(world, "mainCanvas", 0)->gameObject();
@@ -129,6 +131,7 @@ void buildGameplayScene(World& world) {
   gp->parent = rig.weaponHolder;
   gp->player = rig.root;
   gp->fpsCamera = rig.camera->gameObject();
+  buildScopeReadout(world, rig.scopeOverlay, rig.camera);
   button(world, gp, "PauseButtonClick", hud, {1180, 20, 80, 80}, "II", [](GamePlay& g) { g.PauseButtonClick(); });
   button(world, gp, "helpshow", hud, {1090, 20, 80, 80}, "?", [](GamePlay& g) { g.helpshow(); });
 
@@ -265,6 +268,8 @@ void buildGameplayScene(World& world) {
                                "ShortHelpText", shortHelpText(l), 22);
     shortHelp->setActive(false);
     record.LevelShortHelp = shortHelp;
+    if (l.level == LevelSelection::Selected() && ModeSelection::Selected() == ModeSelection::Campaign)
+      buildLevelPlace(world, data, l.level, content);
     gp->level.push_back(std::move(record));
   }
 

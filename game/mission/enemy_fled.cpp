@@ -9,6 +9,7 @@ void EnemyFled::onTriggerEnter(engine::Collider& other) {
   arrived_.push_back(body.self());
   ++escapes_;
   failCount -= 1;
+  noteZone();
   if (failCount == 0 && gameOver) {
     failed_ = true;
     world().destroy(go());

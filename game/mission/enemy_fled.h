@@ -3,6 +3,7 @@
 // allowed escape; when none is left the level fails with "Target Escaped".
 
 #include "engine/game_object.h"
+#include "engine/world.h"
 #include "game/mission/zone_body.h"
 
 class EnemyFled : public engine::Behaviour, public ReportedZone {
@@ -14,10 +15,12 @@ class EnemyFled : public engine::Behaviour, public ReportedZone {
   bool destroyOtherObject = false;  // remove every enemy that arrives
   bool gameOver = true;
 
+  void awake() override { noteZone(); }
   void onTriggerEnter(engine::Collider& other) override;
 
   const char* zoneKind() const override { return "EnemyFled"; }
   bool zoneTriggered() const override { return escapes_ > 0; }
+  void noteZone() { ReportedZone::note(go(), *this, world().sceneLoadCount()); }
   int escapes() const { return escapes_; }
 
  private:

@@ -7,6 +7,7 @@ void levelfailed::onTriggerEnter(engine::Collider& other) {
   const std::string& tag = zones::bodyOf(other).tag();
   if (fired_ || (tag != "Enemy" && tag != "prisoner")) return;
   fired_ = true;
+  noteZone();
   GameOver::levelfail = true;
   world().loadScene("GameOver");
 }

@@ -10,6 +10,7 @@ void trigger::onTriggerEnter(engine::Collider& other) {
   if (ring.tag() != "ring" || !ring.activeSelf()) return;
   ringcount += 1;
   ring.setActive(false);
+  noteZone();
   if (ringcount == kRingsToWin) {
     if (auto gp = GamePlay::instance)
       if (gp->LevelEndPannel) gp->LevelEndPannel->setActive(true);

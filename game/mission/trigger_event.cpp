@@ -12,6 +12,7 @@ void TriggerEvent::onTriggerEnter(engine::Collider& other) {
   if (!allowTriggers.empty() && std::find(allowTriggers.begin(), allowTriggers.end(), tag) == allowTriggers.end())
     return;
   fired_ = true;
+  noteZone();
   switch (triggerAction) {
     case TriggerAction::Default:
       events.invoke();
@@ -78,6 +79,7 @@ void TriggerEvent::setFill(float amount) {
 
 void TriggerEvent::complete() {
   fired_ = true;
+  noteZone();
   inProgress = false;
   if (interactionFiller) {
     interactionFiller->setActive(false);

@@ -9,6 +9,7 @@
 
 #include "engine/event.h"
 #include "engine/game_object.h"
+#include "engine/world.h"
 #include "game/mission/zone_body.h"
 
 enum class TriggerAction { Default = 0, Cutscene = 1, Action = 2, Interact = 3 };
@@ -33,6 +34,7 @@ class TriggerEvent : public engine::Behaviour, public ReportedZone {
   engine::Ref<engine::GameObject> interactionFiller;
 
   void update() override;
+  void awake() override { noteZone(); }
   void onTriggerEnter(engine::Collider& other) override;
 
   void Interact(const engine::Ref<engine::GameObject>& filler);
@@ -42,6 +44,7 @@ class TriggerEvent : public engine::Behaviour, public ReportedZone {
 
   const char* zoneKind() const override { return "TriggerEvent"; }
   bool zoneTriggered() const override { return fired_; }
+  void noteZone() { ReportedZone::note(go(), *this, world().sceneLoadCount()); }
 
  private:
   void setFill(float amount);

@@ -8,6 +8,7 @@ void JeepStopper::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& vehicle = zones::bodyOf(other);
   if (vehicle.tag() != "civilian" || entered_) return;
   entered_ = true;
+  noteZone();
   if (replaceOnStop) {
     if (auto driver = vehicle.getComponent<CivilianAI>()) driver->setEnabled(false);
     if (ReplacementModel) {

@@ -4,6 +4,7 @@
 // model; the zone then removes itself. Its wheels' spin runs down while it brakes.
 
 #include "engine/game_object.h"
+#include "engine/world.h"
 #include "game/mission/zone_body.h"
 
 class JeepStopper : public engine::Behaviour, public ReportedZone {
@@ -21,11 +22,13 @@ class JeepStopper : public engine::Behaviour, public ReportedZone {
   bool tyreRotationStop = false;
   float next = 0.0f;  // clock time of the next wheel slow-down, seconds
 
+  void awake() override { noteZone(); }
   void onTriggerEnter(engine::Collider& other) override;
   void update() override;
 
   const char* zoneKind() const override { return "JeepStopper"; }
   bool zoneTriggered() const override { return entered_; }
+  void noteZone() { ReportedZone::note(go(), *this, world().sceneLoadCount()); }
 
  private:
   engine::Routine Brake(engine::Ref<engine::GameObject> vehicle);
