@@ -4,6 +4,8 @@
 
 #include "engine/camera.h"
 #include "engine/physics/rigidbody.h"
+#include "game/combat/damage_manager.h"
+#include "game/combat/hit_body.h"
 #include "game/core/gameplay_test_scene.h"
 #include "game/player/as_action_camera.h"
 #include "kit/kit_registry.h"
