@@ -104,8 +104,9 @@ void buildActionCamera(engine::World& world) {
 
 void buildScopeReadout(engine::World& world, const Ref<GameObject>& scopeOverlay, const Ref<engine::Camera>& camera) {
   if (!scopeOverlay) return;
-  auto holder = engine::ui::createGroup(world, "ScopeReadout", scopeOverlay);
-  auto readout = holder->addComponent<ScopeReadout>();
+  // The readout keeps measuring while the scope is down; its texts show with the scope overlay.
+  auto readout = world.createObject("ScopeReadout")->addComponent<ScopeReadout>();
+  auto holder = engine::ui::createGroup(world, "ScopeReadoutTexts", scopeOverlay);
   readout->cam = camera;
   // Low in the ring, left and right of the vertical line, clear of the crosshair.
   auto place = [&](const char* name, float dx) {

@@ -62,7 +62,7 @@ void writeScope(engine::World& world, nlohmann::json& state) {
   s["rangeText"] = r.rangeText ? r.rangeText->text() : "";
   s["wind"] = {{"strength", r.windStrength}, {"across", r.windAcross}, {"along", r.windAlong},
                {"text", r.windText ? r.windText->text() : ""}};
-  s["shown"] = r.go().activeInHierarchy();
+  s["shown"] = r.rangeText && r.rangeText->gameObject() && r.rangeText->go().activeInHierarchy();
 }
 
 }  // namespace
