@@ -206,9 +206,9 @@ class PlaceBuilder {
       solid("Pier", b, y, {0, 1.0f, 0}, {s.x, 0.3f, s.z});
     } else if (k == "lantern") {
       part(PrimitiveKind::Cylinder, b, y, {0, 1.1f, 0}, {0.12f, 1.1f, 0.12f}, {0.25f, 0.22f, 0.2f, 1});
-      part(PrimitiveKind::Sphere, b, y, {0, 2.35f, 0}, {0.55f, 0.6f, 0.55f}, c({6.0f, 4.6f, 1.6f, 1}));
-      // A pool of light on the ground around it.
-      part(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {5.0f, 0.01f, 5.0f}, {1.1f, 0.9f, 0.45f, 1});
+      part(PrimitiveKind::Sphere, b, y, {0, 2.4f, 0}, {0.8f, 0.9f, 0.8f}, c({7.0f, 5.4f, 1.8f, 1}));
+      // A pool of light on the ground around it, readable from the vantage point at night.
+      part(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {7.0f, 0.01f, 7.0f}, {1.6f, 1.25f, 0.6f, 1});
     } else if (k == "fire") {
       part(PrimitiveKind::Cone, b, y, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, {5.0f, 2.2f, 0.4f, 1});
       part(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {4.0f, 0.01f, 4.0f}, {0.9f, 0.6f, 0.3f, 1});
