@@ -5,6 +5,7 @@
 #include "content/gameplay_scene.h"
 #include "content/level_place.h"
 #include "content/placeholder_scenes.h"
+#include "content/predator_modes.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "game/frontend/level_selection.h"
@@ -31,6 +32,7 @@ void registerAll(engine::World& world) {
   registerGameplayReport();
   registerCharactersReport();
   registerPlaceReport();
+  registerPredatorsReport();
   world.registerScene(kGameOverScene, buildGameOverScene);
   registerShotReport();
   registerAimHook();
