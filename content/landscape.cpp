@@ -614,6 +614,7 @@ LandscapeSite landscapeSiteFor(const GameplayData& data, ModeSelection::ModeType
   for (const auto& t : chosen.targets) add(t.positions);
   for (const auto& o : chosen.others) site.keepInView.push_back(o.position);
   add(chosen.civilians);
+  add(chosen.paths);
   return site;
 }
 

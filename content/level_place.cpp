@@ -34,7 +34,7 @@ const LevelSpec* levelSpec(const GameplayData& data, int level) {
 
 }  // namespace
 
-void buildEnvironment(engine::World& world, const GameplayData& data) {
+LandscapeSite buildEnvironment(engine::World& world, const GameplayData& data) {
   const auto mode = ModeSelection::Selected();
   const int level = LevelSelection::Selected();
   auto object = world.createObject("EnvironmentSetting");
@@ -75,6 +75,7 @@ void buildEnvironment(engine::World& world, const GameplayData& data) {
   // sky follows in that start.
   setting->environment[static_cast<std::size_t>(chosen)].terrainPrefab->setActive(true);
   world.createObject("Environment")->addComponent<kit::EnvironmentHolder>(wind);
+  return site;
 }
 
 void buildLevelPlace(engine::World& world, const GameplayData& data, int level, const Ref<GameObject>& levelObject) {

@@ -1,5 +1,6 @@
 #pragma once
-// Keeps its object facing a target every frame: a lamp on a sentry, a sign towards the player.
+// Keeps its object turned towards a target every frame, after everything has moved: a searchlight
+// on a sentry post, the death camera, cutscene cameras. Without a target it does nothing.
 
 #include "engine/game_object.h"
 
@@ -8,7 +9,9 @@ class CameraLookAt : public engine::Behaviour {
   CameraLookAt() = default;
   CameraLookAt(const CameraLookAt&) = default;
 
-  engine::Ref<engine::GameObject> target;  // absent: nothing happens
+  engine::Ref<engine::GameObject> target;
 
-  void update() override;
+  void lateUpdate() override {
+    if (target) go().lookAt(target->position());
+  }
 };
