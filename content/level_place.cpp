@@ -1,5 +1,8 @@
 #include "content/level_place.h"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "content/landscape.h"
 #include "content/places.h"
 #include "engine/ui/ui_builders.h"
@@ -24,6 +27,23 @@ std::vector<PlaceSpec> places(engine::World& world) {
   auto out = loadPlaces(world.paths().streamingAssets / "data", error, warnings);
   if (!error.empty()) world.log().error("GameplayScene: " + error);
   for (const auto& w : warnings) world.log().warning("places.json: " + w);
+  return out;
+}
+
+// The flee points of the level's runners, by target name, from the cast in levels.json.
+std::vector<std::pair<std::string, Vec3>> runnerFleePoints(engine::World& world, int level) {
+  std::vector<std::pair<std::string, Vec3>> out;
+  std::ifstream in(world.paths().streamingAssets / "data" / "levels.json");
+  const auto all = nlohmann::json::parse(in, nullptr, false);
+  if (all.is_discarded() || !all.contains("levels") || level < 1 || level > static_cast<int>(all["levels"].size()))
+    return out;
+  for (const auto& t : all["levels"][static_cast<std::size_t>(level - 1)].value("targets", nlohmann::json::array()))
+    for (const auto& role : t.value("roles", nlohmann::json::array())) {
+      const auto flee = role.value("flee", nlohmann::json());
+      if (role.value("role", std::string()) != "runner" || !flee.is_array() || flee.size() != 3) continue;
+      out.push_back({t.value("targetName", std::string("Target")),
+                     Vec3{flee[0].get<float>(), flee[1].get<float>(), flee[2].get<float>()}});
+    }
   return out;
 }
 
@@ -82,12 +102,22 @@ void buildLevelPlace(engine::World& world, const GameplayData& data, int level, 
   const LevelSpec* spec = levelSpec(data, level);
   if (!spec) return;
   const auto all = places(world);
-  const PlaceSpec* place = placeOf(all, level);
-  if (!place) return;
+  const PlaceSpec* found = placeOf(all, level);
+  if (!found) return;
+  PlaceSpec place = *found;
+  // Where the level's runners flee to is where they escape.
+  for (const auto& [name, at] : runnerFleePoints(world, level)) {
+    ZoneSpec z;
+    z.kind = "escape";
+    z.name = name + "Escape";
+    z.at = at;
+    z.size = {24, 6, 24};  // the ground around the point: once there he is out of reach
+    place.zones.push_back(z);
+  }
   LandscapeSite site = landscapeSiteFor(data, ModeSelection::Campaign, level);
-  site.keepClear = placeFootprints(*spec, *place);
+  site.keepClear = placeFootprints(*spec, place);
   const Vec3 eye = spec->start.position + Vec3{0, 1.6f, 0};
-  buildPlace(world, levelObject, *spec, *place, eye, [site](float x, float z) { return landscapeGroundHeight(site, x, z); });
+  buildPlace(world, levelObject, *spec, place, eye, [site](float x, float z) { return landscapeGroundHeight(site, x, z); });
 }
 
 void buildActionCamera(engine::World& world) {

@@ -1,5 +1,6 @@
-// Every Campaign level played headless by a bot that aims at each target's head and fires: the
-// level ends on the results screen with every target down and the save file unlocks the next one.
+// Every Campaign level played headless by a bot that aims at each target's head and fires, the
+// runners before they flee: the level ends on the results screen with every target down and the
+// save file unlocks the next one.
 // One CTest entry per level, so that they run side by side.
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "content/level_table.h"
@@ -30,20 +33,42 @@ const content::GameplayData& levels() {
   return data;
 }
 
-// Seconds a shot needs from the trigger to the next one: the kill camera's slow flight to the
-// farthest targets, its two seconds of afterglow and the bolt.
-constexpr double kPerTarget = 8.0;
-
-std::string botScript(const content::LevelSpec& level, double& endsAt) {
+// The bot's plan for a level: runners first, before they flee; shooters next; then the rest,
+// nearest first. Where the level has no other soldiers it aims at the nearest enemy (shooters close
+// in), otherwise at the target by name. After each shot it waits for the kill camera's slow flight
+// to the target's distance and its two seconds of afterglow.
+std::string botScript(int levelNumber, double& endsAt) {
+  std::ifstream in(SNIPER_SOURCE_DIR "/assets/data/levels.json");
+  const json all = json::parse(in, nullptr, false);
+  const json& level = all["levels"][static_cast<std::size_t>(levelNumber - 1)];
+  struct Shot {
+    int rank;
+    double distance;
+    std::string name;
+  };
+  std::vector<Shot> shots;
+  for (const auto& t : level["targets"]) {
+    const json roles = t.value("roles", json::array());
+    for (int k = 0; k < t["targetCount"].get<int>(); ++k) {
+      const std::string role = k < static_cast<int>(roles.size()) ? roles[static_cast<std::size_t>(k)].value("role", "") : "";
+      const json& p = t["positions"][std::min<std::size_t>(static_cast<std::size_t>(k), t["positions"].size() - 1)];
+      const double d = std::hypot(p[0].get<double>(), p[2].get<double>());
+      shots.push_back({role == "runner" ? 0 : role == "shooter" ? 1 : 2, d, t["targetName"].get<std::string>()});
+    }
+  }
+  std::sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) {
+    return a.rank != b.rank ? a.rank < b.rank : a.distance < b.distance;
+  });
+  const bool anyEnemy = level.value("others", json::array()).empty();
   std::ostringstream s;
   s << "at 0.5 tap ok\n";
   double t = 1.0;
-  for (const auto& target : level.targets)
-    for (int k = 0; k < target.targetCount; ++k) {
-      s << "at " << t << " aim " << target.targetName << "/Head\n";
-      s << "at " << t + 0.3 << " press Fire1\n";
-      t += kPerTarget;
-    }
+  for (const auto& shot : shots) {
+    s << "at " << t << " aim " << (anyEnemy && shot.rank > 0 ? std::string("@Enemy") : shot.name) << "/Head\n";
+    s << "at " << t << " hold Fire1\nat " << t + 0.2 << " release Fire1\n";
+    const double d = shot.distance;
+    t += d / (790.0 / 60.0 * 62.0 * ((d / 30.0) / 200.0 + 0.022)) + 2.3;
+  }
   endsAt = t + 5.0;  // the results screen opens 3 seconds after the last target
   s << "at " << endsAt << " quit\n";
   return s.str();
@@ -56,7 +81,7 @@ class CampaignLevel : public ::testing::TestWithParam<int> {};
 TEST_P(CampaignLevel, BotTakesEveryTargetAndTheNextLevelUnlocks) {
   if (!hasNetwork()) GTEST_SKIP() << "no network interface: the rifle would refuse to fire";
   const int n = GetParam();
-  const content::LevelSpec& level = levels().levels.at(static_cast<std::size_t>(n - 1));
+  ASSERT_LE(static_cast<std::size_t>(n), levels().levels.size());
   const fs::path dir = testing_support::makeTempDir("sniper-level-" + std::to_string(n));
   const fs::path data = dir / "data";
   fs::create_directories(data);
@@ -67,7 +92,7 @@ TEST_P(CampaignLevel, BotTakesEveryTargetAndTheNextLevelUnlocks) {
   ASSERT_EQ(run(tool + " set '" + save.string() + "' levelsUnlocked=" + std::to_string(n) + " > /dev/null"), 0);
 
   double endsAt = 0;
-  std::ofstream(dir / "bot.script") << botScript(level, endsAt);
+  std::ofstream(dir / "bot.script") << botScript(n, endsAt);
   const fs::path report = dir / "report.json";
   ASSERT_EQ(run(std::string("'") + SNIPER_APP_PATH + "' --headless --mode campaign --level " + std::to_string(n) +
                 " --seconds " + std::to_string(endsAt + 2) + " --data-dir '" + data.string() + "' --script '" +
@@ -95,3 +120,24 @@ TEST_P(CampaignLevel, BotTakesEveryTargetAndTheNextLevelUnlocks) {
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevel, ::testing::Range(1, 31));
 
 }  // namespace
+
+// Level 8's driver runs for the road once the first shot is fired; left alone he reaches his
+// escape zone and the level fails.
+TEST(CampaignEscape, ARunnerWhoReachesHisEscapeZoneFailsTheLevel) {
+  if (!hasNetwork()) GTEST_SKIP() << "no network interface: the rifle would refuse to fire";
+  const fs::path dir = testing_support::makeTempDir("sniper-escape");
+  std::ofstream(dir / "bot.script") << "at 0.5 tap ok\nat 1 aim Poacher/Head\nat 1 hold Fire1\nat 1.2 release Fire1\n"
+                                       "at 40 quit\n";
+  const fs::path report = dir / "report.json";
+  ASSERT_EQ(run(std::string("'") + SNIPER_APP_PATH + "' --headless --mode campaign --level 8 --seconds 42 --data-dir '" +
+                (dir / "data").string() + "' --script '" + (dir / "bot.script").string() + "' --report '" +
+                report.string() + "' > '" + (dir / "out.txt").string() + "' 2>&1"),
+            0);
+  std::ifstream in(report);
+  const json r = json::parse(in, nullptr, false);
+  ASSERT_FALSE(r.is_discarded());
+  EXPECT_EQ(r["scene"], "GameOver");
+  EXPECT_EQ(r["state"]["gamePlay"]["failMessage"], "Target Escaped");
+  EXPECT_EQ(r["state"]["save"]["levelsUnlocked"], 1) << "a failed level unlocks nothing";
+  fs::remove_all(dir);
+}

@@ -71,7 +71,7 @@ TEST_F(ScenePlaces, ATargetReachingItsEscapeZoneFailsTheLevel) {
   start("campaign", 8);
   play();
   auto zones = state()["zones"];
-  auto escape = w().find("RoadEscape");
+  auto escape = w().find("DriverEscape");
   ASSERT_TRUE(escape) << zones.dump();
   auto driver = w().find("Levels/Level08/Driver");
   ASSERT_TRUE(driver);
@@ -81,7 +81,7 @@ TEST_F(ScenePlaces, ATargetReachingItsEscapeZoneFailsTheLevel) {
   bool reported = false;
   const auto after = state()["zones"];
   for (const auto& z : after)
-    if (z["name"] == "RoadEscape") reported = z["kind"] == "EnemyFled" && z["triggered"] == true;
+    if (z["name"] == "DriverEscape") reported = z["kind"] == "EnemyFled" && z["triggered"] == true;
   EXPECT_TRUE(reported) << after.dump();
   seconds(1.0);
   EXPECT_EQ(w().activeScene(), "GameOver") << "the results screen shows the failure";
