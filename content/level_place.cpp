@@ -111,7 +111,8 @@ void buildLevelPlace(engine::World& world, const GameplayData& data, int level, 
     z.kind = "escape";
     z.name = name + "Escape";
     z.at = at;
-    z.size = {24, 6, 24};  // the ground around the point: once there he is out of reach
+    z.size = {24, 6, 24};
+    z.afterFirstShot = true;  // the ground around the point: once there he is out of reach
     place.zones.push_back(z);
   }
   LandscapeSite site = landscapeSiteFor(data, ModeSelection::Campaign, level);

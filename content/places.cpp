@@ -76,6 +76,7 @@ ZoneSpec zone(const json& j) {
   if (j.contains("size")) z.size = point(j["size"]);
   z.failCount = j.value("failCount", 1);
   z.destroyOtherObject = j.value("destroyOtherObject", false);
+  z.afterFirstShot = j.value("afterFirstShot", false);
   z.allow = j.value("allow", std::vector<std::string>{});
   z.action = j.value("action", std::string("Default"));
   return z;
@@ -404,12 +405,14 @@ class PlaceBuilder {
       for (float x : {-1.6f, 1.6f}) wheel({x, 0.4f, 0.8f}, 0.4f);
       wheel({0, 0.4f, 4.2f}, 0.3f);
     }
-    auto col = o->addComponent<engine::BoxCollider>();
+    // The body's volume sits on an untagged child: stop zones still find the vehicle by its root's
+    // tag, while soldiers looking for civilians to chase or flee from see only people.
+    auto hull = world_.createObject("Hull", o);
+    auto col = hull->addComponent<engine::BoxCollider>();
     col->setSize(box);
     col->setCenter({0, box.y / 2, 0});
-    auto driver = o->addComponent<CivilianAI>();
-    driver->speed = p.speed;
     auto drive = o->addComponent<RouteDriver>();
+    drive->speed = p.speed;
     drive->route = route;
     drive->loop = p.loop;
     drive->wheels = wheels;
@@ -438,6 +441,7 @@ class PlaceBuilder {
       auto fled = o->addComponent<EnemyFled>();
       fled->failCount = z.failCount;
       fled->destroyOtherObject = z.destroyOtherObject;
+      fled->afterFirstShot = z.afterFirstShot;
     } else if (z.kind == "fail") {
       o->addComponent<levelfailed>();
     } else {

@@ -45,6 +45,7 @@ struct ZoneSpec {
   engine::Vec3 size{8, 4, 8};
   int failCount = 1;
   bool destroyOtherObject = false;
+  bool afterFirstShot = false;  // escape zones: count only once the player has fired
   std::vector<std::string> allow;
   std::string action = "Default";
 };

@@ -6,6 +6,7 @@
 void EnemyFled::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& body = zones::bodyOf(other);
   if (body.tag() != "Enemy" || failed_ || arrived_.indexOf(&body) >= 0) return;
+  if (afterFirstShot && !(GamePlay::instance && GamePlay::instance->FirstFire)) return;
   arrived_.push_back(body.self());
   ++escapes_;
   failCount -= 1;

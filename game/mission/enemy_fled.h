@@ -14,6 +14,9 @@ class EnemyFled : public engine::Behaviour, public ReportedZone {
   int failCount = 1;  // escapes left before the level fails; keeps counting below 0
   bool destroyOtherObject = false;  // remove every enemy that arrives
   bool gameOver = true;
+  // Counts only after the player's first shot: a runner startled by a passer-by before the
+  // hunt has begun has not escaped anyone.
+  bool afterFirstShot = false;
 
   void awake() override { noteZone(); }
   void onTriggerEnter(engine::Collider& other) override;

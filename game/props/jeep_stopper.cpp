@@ -2,7 +2,26 @@
 
 #include "engine/world.h"
 #include "game/characters/civilian_ai.h"
+#include "game/props/route_driver.h"
 #include "kit/spinner.h"
+
+namespace {
+
+// The vehicle's driving behaviour and its speed: the CivilianAI it moves as, or, for a vehicle
+// without one, its route driver.
+engine::Behaviour* driverOf(engine::GameObject& vehicle, float*& speed) {
+  if (auto civilian = vehicle.getComponent<CivilianAI>()) {
+    speed = &civilian->speed;
+    return civilian.get();
+  }
+  if (auto route = vehicle.getComponent<RouteDriver>()) {
+    speed = &route->speed;
+    return route.get();
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void JeepStopper::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& vehicle = zones::bodyOf(other);
@@ -10,7 +29,8 @@ void JeepStopper::onTriggerEnter(engine::Collider& other) {
   entered_ = true;
   noteZone();
   if (replaceOnStop) {
-    if (auto driver = vehicle.getComponent<CivilianAI>()) driver->setEnabled(false);
+    float* speed = nullptr;
+    if (engine::Behaviour* driver = driverOf(vehicle, speed)) driver->setEnabled(false);
     if (ReplacementModel) {
       ReplacementModel->setPositionAndRotation(vehicle.position(), vehicle.rotation());
       ReplacementModel->setActive(true);
@@ -27,14 +47,15 @@ engine::Routine JeepStopper::Brake(engine::Ref<engine::GameObject> vehicle) {
   for (int lowered = 0; lowered < kBrakeSteps;) {
     co_await engine::WaitSeconds{kBrakeInterval};
     if (!vehicle) co_return;
-    auto driver = vehicle->getComponent<CivilianAI>();
+    float* speed = nullptr;
+    engine::Behaviour* driver = driverOf(*vehicle, speed);
     if (!driver) co_return;
-    if (driver->speed <= 0.0f) {
+    if (*speed <= 0.0f) {
       driver->setEnabled(false);
       world().destroy(go());
       co_return;
     }
-    driver->speed -= kBrakeStep;
+    *speed -= kBrakeStep;
     ++lowered;
   }
 }

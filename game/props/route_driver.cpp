@@ -6,23 +6,29 @@
 #include "game/characters/civilian_ai.h"
 #include "kit/spinner.h"
 
+float& RouteDriver::drivingSpeed() {
+  if (auto civilian = getComponent<CivilianAI>()) return civilian->speed;
+  return speed;
+}
+
 void RouteDriver::update() {
-  auto driver = getComponent<CivilianAI>();
-  const bool driving = driver && driver->enabled() && driver->speed > 0.0f && next_ < route.size();
-  const float speed = driving ? driver->speed : 0.0f;
+  auto civilian = getComponent<CivilianAI>();
+  float& current = drivingSpeed();
+  const bool driving = (!civilian || civilian->enabled()) && current > 0.0f && next_ < route.size();
+  const float pace = driving && !frozen_ ? current : 0.0f;
   // Once something brakes the vehicle its wheels are left to run down on their own.
-  if (driver && driver->speed < lastSpeed_) braking_ = true;
-  if (driver) lastSpeed_ = driver->speed;
+  if (current < lastSpeed_) braking_ = true;
+  lastSpeed_ = current;
   if (!braking_) {
-    const float spin = speed / std::max(wheelRadius, 0.05f) * engine::kRad2Deg;  // degrees per second
+    const float spin = pace / std::max(wheelRadius, 0.05f) * engine::kRad2Deg;  // degrees per second
     wheels.forEach([spin](const engine::Ref<engine::GameObject>& w) {
       if (!w) return;
       if (auto s = w->getComponent<kit::Spinner>()) s->speed.x = spin;
     });
   }
-  if (!driving) return;
+  if (pace <= 0.0f) return;
   engine::GameObject& me = go();
-  float step = speed * world().time().deltaTime;
+  float step = pace * world().time().deltaTime;
   while (step > 0.0f && next_ < route.size()) {
     const engine::Vec3 to = route[next_] - me.position();
     const float left = to.length();

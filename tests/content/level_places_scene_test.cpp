@@ -7,7 +7,7 @@
 #include "content/gameplay_scene.h"
 #include "engine/render/render_settings.h"
 #include "engine/state_report.h"
-#include "game/characters/civilian_ai.h"
+#include "game/props/route_driver.h"
 #include "game/core/game_play.h"
 #include "game/frontend/game_over.h"
 #include "support/world_fixture.h"
@@ -75,6 +75,13 @@ TEST_F(ScenePlaces, ATargetReachingItsEscapeZoneFailsTheLevel) {
   ASSERT_TRUE(escape) << zones.dump();
   auto driver = w().find("Levels/Level08/Driver");
   ASSERT_TRUE(driver);
+  const engine::Vec3 start = driver->position();
+  driver->setPosition(escape->position() - engine::Vec3{0, 2, 0});
+  frames(2);
+  EXPECT_EQ(GamePlay::instance->failMessage, "") << "before the first shot nobody is escaping";
+  driver->setPosition(start);
+  frames(2);
+  GamePlay::instance->FirstFire = true;
   driver->setPosition(escape->position() - engine::Vec3{0, 2, 0});
   frames(1);
   EXPECT_EQ(GamePlay::instance->failMessage, "Target Escaped");
@@ -95,7 +102,7 @@ TEST_F(ScenePlaces, TheSmugglersTruckBrakesToAStopInItsStopZone) {
   ASSERT_TRUE(truck);
   const engine::Vec3 from = truck->position();
   seconds(20);
-  auto driver = truck->getComponent<CivilianAI>();
+  auto driver = truck->getComponent<RouteDriver>();
   ASSERT_TRUE(driver);
   EXPECT_FALSE(driver->enabled()) << "stopped: its speed ran down to 0";
   EXPECT_FALSE(w().find("TruckStop")) << "the stop zone removed itself";
