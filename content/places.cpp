@@ -146,6 +146,15 @@ class PlaceBuilder {
   void part(PrimitiveKind kind, Vec3 base, float yaw, Vec3 local, Vec3 scale, Color c, Vec3 turn = {}) {
     batch_.add(kind, base + Quat::euler(0, yaw, 0) * local, scale, c, {turn.x, yaw + turn.y, turn.z});
   }
+  // A part that gives light: drawn on its own with a colour above 1, which merged meshes cannot
+  // hold, so that it stays bright at night and through haze.
+  void glow(PrimitiveKind kind, Vec3 base, float yaw, Vec3 local, Vec3 scale, Color c) {
+    auto o = world_.createObject("Glow", root_);
+    o->setPosition(base + Quat::euler(0, yaw, 0) * local);
+    o->setRotation(Quat::euler(0, yaw, 0));
+    o->setLocalScale(scale);
+    o->addComponent<engine::MeshRenderer>(kind, c);
+  }
   void solid(const std::string& name, Vec3 base, float yaw, Vec3 local, Vec3 size) {
     auto o = world_.createObject(name, root_);
     o->setPosition(base + Quat::euler(0, yaw, 0) * local);
@@ -195,7 +204,7 @@ class PlaceBuilder {
     } else if (k == "lava") {
       // A glowing flow with darker crust at its edges; too bright to need a light of its own.
       part(PrimitiveKind::Box, b, y, {0, 0.1f, 0}, {s.x + 3, 0.3f, s.z}, {0.12f, 0.08f, 0.07f, 1});
-      part(PrimitiveKind::Box, b, y, {0, 0.2f, 0}, {s.x, 0.3f, s.z}, {3.2f, 1.1f, 0.2f, 1});
+      glow(PrimitiveKind::Box, b, y, {0, 0.2f, 0}, {s.x, 0.3f, s.z}, {3.2f, 1.1f, 0.2f, 1});
       for (float z = -s.z / 2 + 4; z < s.z / 2; z += 9)
         part(PrimitiveKind::Sphere, b, y, {std::sin(z) * s.x * 0.25f, 0.35f, z}, {s.x * 0.4f, 0.4f, 3}, {4.0f, 2.0f, 0.4f, 1});
     } else if (k == "pier") {
@@ -207,12 +216,12 @@ class PlaceBuilder {
       solid("Pier", b, y, {0, 1.0f, 0}, {s.x, 0.3f, s.z});
     } else if (k == "lantern") {
       part(PrimitiveKind::Cylinder, b, y, {0, 1.1f, 0}, {0.12f, 1.1f, 0.12f}, {0.25f, 0.22f, 0.2f, 1});
-      part(PrimitiveKind::Sphere, b, y, {0, 2.4f, 0}, {0.8f, 0.9f, 0.8f}, c({7.0f, 5.4f, 1.8f, 1}));
+      glow(PrimitiveKind::Sphere, b, y, {0, 2.4f, 0}, {0.8f, 0.9f, 0.8f}, c({24.0f, 17.0f, 5.5f, 1}));
       // A pool of light on the ground around it, readable from the vantage point at night.
-      part(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {7.0f, 0.01f, 7.0f}, {1.6f, 1.25f, 0.6f, 1});
+      glow(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {7.0f, 0.01f, 7.0f}, {5.0f, 3.8f, 1.6f, 1});
     } else if (k == "fire") {
-      part(PrimitiveKind::Cone, b, y, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, {5.0f, 2.2f, 0.4f, 1});
-      part(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {4.0f, 0.01f, 4.0f}, {0.9f, 0.6f, 0.3f, 1});
+      glow(PrimitiveKind::Cone, b, y, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, {14.0f, 6.0f, 1.0f, 1});
+      glow(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {4.0f, 0.01f, 4.0f}, {3.0f, 2.0f, 0.9f, 1});
     } else if (k == "stall") {
       const Color canopy = c({0.85f, 0.3f, 0.2f, 1});
       for (float sx : {-1.0f, 1.0f})
@@ -247,7 +256,7 @@ class PlaceBuilder {
       else part(PrimitiveKind::Box, b, y, {0, s.y + 0.15f, 0}, {s.x + 0.4f, 0.3f, s.z + 0.4f}, shade(wall, 0.75f));
       part(PrimitiveKind::Box, b, y, {0, 1.0f, -s.z / 2 - 0.02f}, {1.1f, 2.0f, 0.1f}, {0.12f, 0.1f, 0.08f, 1});
       if (k == "forge") {
-        part(PrimitiveKind::Box, b, y, {s.x * 0.3f, 1.0f, -s.z / 2 - 0.05f}, {1.6f, 1.2f, 0.1f}, {5.0f, 2.0f, 0.3f, 1});
+        glow(PrimitiveKind::Box, b, y, {s.x * 0.3f, 1.0f, -s.z / 2 - 0.05f}, {1.6f, 1.2f, 0.1f}, {5.0f, 2.0f, 0.3f, 1});
         part(PrimitiveKind::Cylinder, b, y, {-s.x * 0.3f, s.y + 2.0f, 0}, {0.8f, 2.0f, 0.8f}, {0.2f, 0.18f, 0.17f, 1});
       }
       if (k == "radioHut") {
