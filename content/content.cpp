@@ -4,6 +4,7 @@
 #include "content/game_over_scene.h"
 #include "content/gameplay_scene.h"
 #include "content/front_end_scenes.h"
+#include "content/level_place.h"
 #include "content/predator_modes.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
@@ -33,6 +34,7 @@ void registerAll(engine::World& world) {
   world.registerScene(kGameplayScene, recordedScene(kGameplayScene, buildGameplayScene));
   registerGameplayReport();
   registerCharactersReport();
+  registerPlaceReport();
   registerPredatorsReport();
   world.registerScene(kGameOverScene, recordedScene(kGameOverScene, buildGameOverScene));
   registerShotReport();
