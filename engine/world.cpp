@@ -312,15 +312,17 @@ void World::behaviourEnabledChanged(Behaviour& b) {
 
 void World::runStarts() {
   if (pendingStart_.empty()) return;
-  std::vector<std::shared_ptr<Behaviour>> keep;
+  // Compacted in place: behaviours that wait on an inactive object stay, in order, and a start()
+  // that adds more (they land at the end) has them started in this same pass.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
-    auto b = pendingStart_[i];
+    std::shared_ptr<Behaviour> b = pendingStart_[i];
     if (b->destroyed_) {
       b->pendingStart_ = false;
       continue;
     }
     if (!b->awakened_ || !b->isActiveAndEnabled()) {
-      keep.push_back(b);
+      pendingStart_[kept++] = std::move(b);
       continue;
     }
     b->pendingStart_ = false;
@@ -328,7 +330,7 @@ void World::runStarts() {
     b->start();
     b->refreshCanRun();
   }
-  pendingStart_.swap(keep);
+  pendingStart_.resize(kept);
 }
 
 // Scheduling -------------------------------------------------------------------------------------

@@ -36,8 +36,8 @@ struct Pose {
   Quat rotation;
   Vec3 scale = Vec3::one();
 };
-// World pose in one walk up the parents (the per-call accessors walk them once each).
-Pose worldPose(const GameObject& o);
+// The object's cached world pose: no walk up the parents while nothing moved.
+inline Pose worldPose(const GameObject& o) { return {o.position(), o.rotation(), o.lossyScale()}; }
 
 inline bool samePose(const Pose& p, Vec3 position, Quat rotation) {
   return p.position == position && p.rotation == rotation;

@@ -8,14 +8,6 @@
 
 namespace engine {
 
-Pose worldPose(const GameObject& o) {
-  Ref<GameObject> parent = o.parent();
-  if (!parent.assigned()) return {o.localPosition(), o.localRotation(), o.localScale()};
-  Pose p = worldPose(*parent);
-  return {p.position + p.rotation * scale(p.scale, o.localPosition()), (p.rotation * o.localRotation()).normalized(),
-          scale(p.scale, o.localScale())};
-}
-
 Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) {
   switch (o->getUserIndex()) {
     case kOwnerCollider:
