@@ -76,6 +76,9 @@ void GameObject::refreshWorldPose() const {
 }
 
 void GameObject::markWorldDirty() {
+  // Before the early return: a watched object that is dirty is always queued already, except
+  // right after it was taken from the queue.
+  if (moveWatchers_ > 0 && !moveQueued_) world_->objectMoved(*this);
   if (worldDirty_) return;
   worldDirty_ = true;
   for (auto& c : children_) c->markWorldDirty();

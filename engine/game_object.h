@@ -140,6 +140,10 @@ class GameObject final : public Object {
   Vec3 localScale_ = Vec3::one();
   mutable WorldPose worldPose_;
   mutable bool worldDirty_ = true;
+  // Systems that mirror world poses watch objects (World::watchMoves); a watched object queues
+  // itself once on the first change after each World::takeMovedObjects.
+  int moveWatchers_ = 0;
+  bool moveQueued_ = false;
   std::weak_ptr<GameObject> parent_;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Behaviour>> behaviours_;

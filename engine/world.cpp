@@ -226,6 +226,21 @@ Ref<Camera> World::mainCamera() const {
   return any;
 }
 
+void World::watchMoves(GameObject& o) {
+  ++o.moveWatchers_;
+  if (!o.moveQueued_) objectMoved(o);
+}
+
+void World::unwatchMoves(GameObject& o) {
+  assert(o.moveWatchers_ > 0);
+  --o.moveWatchers_;
+}
+
+void World::objectMoved(GameObject& o) {
+  o.moveQueued_ = true;
+  moved_.push_back(std::static_pointer_cast<GameObject>(o.shared_from_this()));
+}
+
 // Hooks and activation ---------------------------------------------------------------------------
 
 void World::behaviourAttached(const std::shared_ptr<Behaviour>& b) {

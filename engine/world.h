@@ -135,7 +135,16 @@ class World {
   }
 
 
+  // Poses of watched objects, for systems that mirror them (physics). An object is watched while
+  // more watches than unwatches were made; it is reported once on the first change of its world
+  // pose (its own, an ancestor's, or a new parent) after each take, and once right after its first
+  // watch. `f(GameObject&)` runs for each; watching costs nothing for objects that keep still.
+  void watchMoves(GameObject& object);
+  void unwatchMoves(GameObject& object);
+  template <class F> void takeMovedObjects(F&& f);
+
   // Engine internals used by Behaviour and GameObject. -----------------------------------------
+  void objectMoved(GameObject& object);
   void behaviourAttached(const std::shared_ptr<Behaviour>& b);
   void behaviourEnabledChanged(Behaviour& b);
   void objectActivationChanged(GameObject& root);
@@ -211,6 +220,7 @@ class World {
   std::vector<std::shared_ptr<GameObject>> doomed_;       // marked, removed at the end of the frame
   std::vector<std::shared_ptr<Behaviour>> doomedBehaviours_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<std::weak_ptr<GameObject>> moved_, movedTaken_;  // the second keeps its capacity
   std::vector<Invocation> invocations_;
   std::vector<RoutineEntry> routines_;
   std::uint64_t invokeSeq_ = 0;
@@ -253,6 +263,19 @@ std::vector<Ref<T>> World::findObjectsOfType(bool includeInactive) const {
     if (o && (includeInactive || o->activeInHierarchy())) out.emplace_back(std::move(t));
   }
   return out;
+}
+
+template <class F>
+void World::takeMovedObjects(F&& f) {
+  movedTaken_.swap(moved_);
+  for (const auto& w : movedTaken_) {
+    auto o = w.lock();
+    if (!o) continue;
+    o->moveQueued_ = false;
+    (void)o->position();  // clean again, so the next change queues it
+    if (o->moveWatchers_ > 0) f(*o);
+  }
+  movedTaken_.clear();
 }
 
 template <class T>

@@ -83,6 +83,7 @@ struct PhysicsWorld::Impl {
     btVector3 from;
   };
   std::vector<SweepStart> sweeps;  // continuous bodies of the current step
+  std::vector<Collider*> rescaled;  // volumes of the current sync whose shapes are rebuilt
 
   // Scratch for queries that test one shape against the world.
   btSphereShape querySphere{0.5f};
@@ -98,6 +99,7 @@ struct PhysicsWorld::Impl {
   void rebuildCompound(Rigidbody& b);
   void configureBody(Rigidbody& b);
   void pushPoses();
+  void syncCollider(Collider* c);
   void pullPoses();
   void beginContinuous();
   void endContinuous();

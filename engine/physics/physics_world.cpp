@@ -255,7 +255,10 @@ void PhysicsWorld::Impl::attachCollider(Collider& c) {
   c.object_->setCollisionFlags(flags);
   placeStandalone(c, pose);
   dynamics.addCollisionObject(c.object_.get(), group, mask);
+  // Bullet refreshes the box of every awake object on every step; a fixed volume's box changes
+  // only when the sync above moves it, which refreshes it itself. Asleep, it still meets awake bodies.
   if (c.isBodyLike()) c.object_->setActivationState(DISABLE_DEACTIVATION);
+  else c.object_->setActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::Impl::detachCollider(Collider& c) {
@@ -372,16 +375,26 @@ void PhysicsWorld::Impl::pushPoses() {
         r.setAngularVelocity(r.getAngularVelocity() * std::max(0.0f, 1.0f - b->angularDrag_ * dt));
     }
   }
-  std::vector<Collider*>* rescaled = nullptr;
-  std::vector<Collider*> rescaledStore;
-  for (Collider* c : colliders) {
+  // Only the volumes whose objects moved since the last step: static scenery costs nothing here.
+  rescaled.clear();
+  world.takeMovedObjects([&](GameObject& o) {
+    for (const auto& behaviour : o.behaviours()) {
+      auto* c = dynamic_cast<Collider*>(behaviour.get());
+      if (c && c->physics_ && c->host_ == &o) syncCollider(c);
+    }
+  });
+  for (Collider* c : rescaled)
+    if (c->physics_) c->physics_->rebuildCollider(*c);
+}
+
+void PhysicsWorld::Impl::syncCollider(Collider* c) {
+  {
     Pose p = worldPose(*c->host_);
     if (absScale(p.scale) != c->syncedScale_) {
-      rescaledStore.push_back(c);
-      rescaled = &rescaledStore;
-      continue;
+      rescaled.push_back(c);
+      return;
     }
-    if (samePose(p, c->syncedPosition_, c->syncedRotation_)) continue;
+    if (samePose(p, c->syncedPosition_, c->syncedRotation_)) return;
     c->syncedPosition_ = p.position;
     c->syncedRotation_ = p.rotation;
     if (c->object_) {
@@ -394,9 +407,6 @@ void PhysicsWorld::Impl::pushPoses() {
       if (b.body_->getBroadphaseHandle()) dynamics.updateSingleAabb(b.body_.get());
     }
   }
-  if (rescaled)
-    for (Collider* c : *rescaled)
-      if (c->physics_) c->physics_->rebuildCollider(*c);
 }
 
 void PhysicsWorld::Impl::pullPoses() {
@@ -571,6 +581,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   Impl& m = *impl_;
   c.physics_ = this;
   c.host_ = &c.go();
+  m.world.watchMoves(*c.host_);
   c.id_ = ++m.nextId;
   c.slot_ = static_cast<int>(m.colliders.size());
   m.colliders.push_back(&c);
@@ -596,6 +607,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
   };
   removeAt(m.colliders, c.slot_, &Collider::slot_);
   if (c.triggerSlot_ >= 0) removeAt(m.triggers, c.triggerSlot_, &Collider::triggerSlot_);
+  m.world.unwatchMoves(*c.host_);
   c.physics_ = nullptr;
   c.host_ = nullptr;
 }
