@@ -14,6 +14,7 @@
 #include "engine/ui/ui_builders.h"
 #include "game/core/game_play.h"
 #include "game/player/as_bullet.h"
+#include "game/progression/game_data.h"
 #include "kit/first_person_controller.h"
 #include "kit/weapon_handler.h"
 
@@ -73,6 +74,11 @@ void readSpec(const nlohmann::json& j, RifleSpec& s) {
   get("ammoPackMax", s.ammoPackMax);
   get("mouseSensitive", s.mouseSensitive);
   get("bulletLifetime", s.bulletLifetime);
+  get("damage", s.damage);
+  get("muzzleVelocity", s.muzzleVelocity);
+  get("range", s.range);
+  get("damageUpgrades", s.damageUpgrades);
+  get("rangeUpgrades", s.rangeUpgrades);
 
   s.fireRate = std::max(0.0f, s.fireRate);
   s.cooldownTime = std::max(0.0f, s.cooldownTime);
@@ -87,6 +93,12 @@ void readSpec(const nlohmann::json& j, RifleSpec& s) {
   s.ammoPackMax = std::max(0, s.ammoPackMax);
   s.mouseSensitive = std::max(0.0f, s.mouseSensitive);
   s.bulletLifetime = std::max(0.1f, s.bulletLifetime);
+  s.damage = std::max(1, s.damage);
+  if (!(s.muzzleVelocity > 0.0f)) s.muzzleVelocity = 790.0f;
+  if (!(s.range > 0.0f)) s.range = 400.0f;
+  for (int& d : s.damageUpgrades) d = std::max(1, d);
+  for (float& r : s.rangeUpgrades)
+    if (!(r > 0.0f)) r = s.range;
 }
 
 // Shot, bolt and reload as the rifle's animator plays them. The rifle's code reads the "Bolt" and
@@ -145,7 +157,10 @@ Ref<GameObject> makeBullet(engine::World& w, const RifleSpec& s) {
   auto b = w.createTemplate("Bullet");
   b->setLocalScale({0.04f, 0.04f, 0.04f});
   b->addComponent<engine::MeshRenderer>(PrimitiveKind::Sphere, Color{0.85f, 0.7f, 0.3f, 1.0f});
-  AS_Bullet::Equip(w, b);
+  auto bullet = AS_Bullet::Equip(w, b);
+  bullet->Damage = s.damage;
+  bullet->MuzzleVelocity = s.muzzleVelocity;
+  bullet->Range = s.range;
   return b;
 }
 
@@ -232,6 +247,7 @@ class RifleTemplateStore : public engine::Behaviour {
  public:
   engine::RefList<GameObject> rifles;
   engine::RefList<GameObject> bullets;
+  std::vector<RifleSpec> specs;
 };
 
 Ref<RifleTemplateStore> store(engine::World& world) {
@@ -243,6 +259,7 @@ Ref<RifleTemplateStore> store(engine::World& world) {
   std::string error;
   auto specs = loadRifleSpecs(world.paths().streamingAssets / "data" / "rifles.json", &error);
   if (!error.empty()) world.log().warning(error);
+  s->specs = specs;
   auto shell = makeShell(world);
   auto flash = makeFlash(world);
   for (int i = 0; i < kRifleCount; ++i) {
@@ -262,6 +279,29 @@ std::vector<Ref<T>> toVector(const engine::RefList<T>& list) {
 }
 
 }  // namespace
+
+int RifleSpec::damageAt(int upgrades) const {
+  if (upgrades <= 0 || damageUpgrades.empty()) return damage;
+  return damageUpgrades[static_cast<std::size_t>(std::min<int>(upgrades, static_cast<int>(damageUpgrades.size())) - 1)];
+}
+
+float RifleSpec::rangeAt(int upgrades) const {
+  if (upgrades <= 0 || rangeUpgrades.empty()) return range;
+  return rangeUpgrades[static_cast<std::size_t>(std::min<int>(upgrades, static_cast<int>(rangeUpgrades.size())) - 1)];
+}
+
+void applyRifleUpgrades(engine::World& world, const GameData& record) {
+  auto s = store(world);
+  for (int i = 0; i < kRifleCount; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (k >= s->bullets.size() || k >= s->specs.size() || !s->bullets[k]) continue;
+    auto bullet = s->bullets[k]->getComponent<AS_Bullet>();
+    if (!bullet) continue;
+    const CarData* car = k < record.carData.size() ? &record.carData[k] : nullptr;
+    bullet->Damage = s->specs[k].damageAt(car ? car->Damageupgradecount : 0);
+    bullet->Range = s->specs[k].rangeAt(car ? car->Rangeupgradecount : 0);
+  }
+}
 
 std::vector<RifleSpec> loadRifleSpecs(const std::filesystem::path& file, std::string* error) {
   auto specs = builtInRifles();
