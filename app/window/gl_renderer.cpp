@@ -330,6 +330,8 @@ void GlRenderer::drawMesh(const std::shared_ptr<const engine::Mesh>& mesh, const
   glBindVertexArray(g->vao);
   glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
   ++meshDraws_;
+  ++drawCalls_;
+  meshTriangles_ += g->indexCount / 3;
 }
 
 void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, bool first, int width, int height) {
@@ -358,6 +360,7 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
       setColour3(skyProgram_, "uBelow", settings.fog ? settings.fogColor : settings.skyHorizon);
       glBindVertexArray(emptyVao_);
       glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++drawCalls_;
     }
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -434,6 +437,8 @@ void GlRenderer::render(engine::World& world, int width, int height) {
   width_ = width;
   height_ = height;
   meshDraws_ = 0;
+  drawCalls_ = 0;
+  meshTriangles_ = 0;
   meshesCulled_ = 0;
   glViewport(0, 0, width, height);
   glDisable(GL_CULL_FACE);
@@ -497,6 +502,7 @@ void GlRenderer::flushUi() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size()));
+  ++drawCalls_;
   glBindVertexArray(0);
   uiVertices_.clear();
 }

@@ -36,6 +36,10 @@ class GlRenderer {
   const Font& font() const { return font_; }
   // Draw counts of the last frame, for the frame-time bench and tests.
   int lastMeshDraws() const { return meshDraws_; }
+  // Every draw call of the last frame: meshes, sky and the batches of UI.
+  int lastDrawCalls() const { return drawCalls_; }
+  // Triangles sent to GL for meshes in the last frame (before back faces are dropped).
+  long lastMeshTriangles() const { return meshTriangles_; }
   // Meshes skipped in the last frame because they lay outside every camera's view.
   int lastMeshesCulled() const { return meshesCulled_; }
 
@@ -86,6 +90,8 @@ class GlRenderer {
   unsigned uiTexture_ = 0;
   int width_ = 0, height_ = 0;
   int meshDraws_ = 0;
+  int drawCalls_ = 0;
+  long meshTriangles_ = 0;
   int meshesCulled_ = 0;
   // The current camera's view volume: six planes (a, b, c, d) with a*x + b*y + c*z + d >= 0 inside.
   std::array<std::array<float, 4>, 6> frustum_{};
