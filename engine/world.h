@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/enabled_registry.h"
 #include "engine/game_object.h"
 #include "engine/gui.h"
 #include "engine/input.h"
@@ -123,6 +124,13 @@ class World {
   Device& device() { return *device_; }
   const Paths& paths() const { return paths_; }
 
+  // The enabled behaviours of kind T, for kinds that list themselves there (cameras, renderers).
+  template <class T> EnabledRegistry<T>& enabled() {
+    auto& slot = registries_[typeid(T)];
+    if (!slot) slot = std::make_unique<EnabledRegistry<T>>();
+    return static_cast<EnabledRegistry<T>&>(*slot);
+  }
+
   template <class S> S* system() const {
     auto it = systemsByType_.find(typeid(S));
     return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
@@ -209,6 +217,7 @@ class World {
   std::unique_ptr<Device> device_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::map<std::type_index, WorldSystem*> systemsByType_;
+  std::map<std::type_index, std::unique_ptr<EnabledRegistryBase>> registries_;
 
   std::vector<std::shared_ptr<GameObject>> objects_;      // every live scene object, creation order
   std::vector<std::shared_ptr<Behaviour>> behaviours_;    // every scene behaviour, creation order

@@ -165,18 +165,10 @@ unsigned link(const char* vertex, const char* fragment, std::string* error) {
 }
 
 int loc(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
-void setVec3(unsigned p, const char* n, engine::Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
-void setColour3(unsigned p, const char* n, engine::Color c) { glUniform3f(loc(p, n), c.r, c.g, c.b); }
+void setVec3(int location, engine::Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
+void setColour3(int location, engine::Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
 engine::Color scaled(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-
-// The object's full local-to-world matrix through its parents.
-Mat4 worldMatrix(const engine::GameObject& o) {
-  Mat4 m = Mat4::trs(o.localPosition(), o.localRotation(), o.localScale());
-  for (auto p = o.parent(); p; p = p->parent())
-    m = Mat4::trs(p->localPosition(), p->localRotation(), p->localScale()) * m;
-  return m;
-}
 
 std::string lowered(std::string_view s) {
   std::string r(s);
@@ -223,6 +215,17 @@ bool GlRenderer::init(std::string* error) {
   skyProgram_ = link(kSkyVertex, kSkyFragment, error);
   uiProgram_ = link(kUiVertex, kUiFragment, error);
   if (!meshProgram_ || !skyProgram_ || !uiProgram_) return false;
+  // Looked up once: a name lookup per draw costs more than the draw's own calls on a software driver.
+  meshUniforms_ = {loc(meshProgram_, "uModel"),         loc(meshProgram_, "uViewProjection"),
+                   loc(meshProgram_, "uNormalMatrix"),  loc(meshProgram_, "uColor"),
+                   loc(meshProgram_, "uToSun"),         loc(meshProgram_, "uSunColor"),
+                   loc(meshProgram_, "uAmbient"),       loc(meshProgram_, "uCameraPosition"),
+                   loc(meshProgram_, "uFogMode"),       loc(meshProgram_, "uFogColor"),
+                   loc(meshProgram_, "uFogParams")};
+  skyUniforms_ = {loc(skyProgram_, "uForward"), loc(skyProgram_, "uRight"),   loc(skyProgram_, "uUp"),
+                  loc(skyProgram_, "uTop"),     loc(skyProgram_, "uHorizon"), loc(skyProgram_, "uBelow")};
+  uiScreenUniform_ = loc(uiProgram_, "uScreen");
+  uiTextureUniform_ = loc(uiProgram_, "uTexture");
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &uiVao_);
   glGenBuffers(1, &uiVbo_);
@@ -304,34 +307,50 @@ void GlRenderer::dropExpiredMeshes() {
   }
 }
 
-void GlRenderer::drawMesh(const std::shared_ptr<const engine::Mesh>& mesh, const Mat4& model, engine::Color colour) {
-  if (!mesh) return;
-  GpuMesh* g = upload(mesh);
+GlRenderer::GpuMesh* GlRenderer::gpuMesh(const engine::Mesh* address, const std::shared_ptr<const engine::Mesh>& owner) {
+  // An entry whose source is still alive is this very mesh (a live mesh owns its address).
+  if (auto it = meshes_.find(address); it != meshes_.end() && !it->second.source.expired()) return &it->second;
+  return owner ? upload(owner) : nullptr;
+}
+
+GlRenderer::GpuMesh* GlRenderer::gpuMesh(const engine::MeshRenderer& r) {
+  const engine::Mesh* address = r.meshAddress();
+  if (auto it = meshes_.find(address); it != meshes_.end() && !it->second.source.expired()) return &it->second;
+  return upload(r.meshPtr());
+}
+
+void GlRenderer::collect(const GpuMesh* g, const std::array<float, 16>& matrix, engine::Color colour, Pass pass,
+                         engine::Vec3 eye, engine::Vec3 forward) {
   if (!g) return;
-  if (cullToFrustum_) {
-    // The bounding sphere through the model matrix; its radius grows with the largest axis scale.
-    engine::Vec3 c{model.at(0, 0) * g->centre.x + model.at(0, 1) * g->centre.y + model.at(0, 2) * g->centre.z + model.at(0, 3),
-                   model.at(1, 0) * g->centre.x + model.at(1, 1) * g->centre.y + model.at(1, 2) * g->centre.z + model.at(1, 3),
-                   model.at(2, 0) * g->centre.x + model.at(2, 1) * g->centre.y + model.at(2, 2) * g->centre.z + model.at(2, 3)};
-    float scale = 0;
-    for (int col = 0; col < 3; ++col)
-      scale = std::max(scale, std::sqrt(model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) +
-                                        model.at(2, col) * model.at(2, col)));
-    const float r = g->radius * scale;
-    for (const auto& p : frustum_)
-      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) {
-        ++meshesCulled_;
-        return;
-      }
-  }
-  glUniformMatrix4fv(loc(meshProgram_, "uModel"), 1, GL_FALSE, model.m.data());
-  glUniformMatrix3fv(loc(meshProgram_, "uNormalMatrix"), 1, GL_FALSE, normalMatrix(model).data());
-  glUniform4f(loc(meshProgram_, "uColor"), colour.r, colour.g, colour.b, colour.a);
-  glBindVertexArray(g->vao);
-  glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+  Mat4 model;
+  model.m = matrix;
+  // The bounding sphere through the model matrix; its radius grows with the largest axis scale.
+  engine::Vec3 c{model.at(0, 0) * g->centre.x + model.at(0, 1) * g->centre.y + model.at(0, 2) * g->centre.z + model.at(0, 3),
+                 model.at(1, 0) * g->centre.x + model.at(1, 1) * g->centre.y + model.at(1, 2) * g->centre.z + model.at(1, 3),
+                 model.at(2, 0) * g->centre.x + model.at(2, 1) * g->centre.y + model.at(2, 2) * g->centre.z + model.at(2, 3)};
+  float scale = 0;
+  for (int col = 0; col < 3; ++col)
+    scale = std::max(scale, std::sqrt(model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) +
+                                      model.at(2, col) * model.at(2, col)));
+  const float r = g->radius * scale;
+  for (const auto& p : frustum_)
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) {
+      ++meshesCulled_;
+      return;
+    }
+  drawList_.push_back({g, model, colour, engine::dot(c - eye, forward), pass});
+}
+
+void GlRenderer::drawItem(const DrawItem& item) {
+  const GpuMesh& g = *item.mesh;
+  glUniformMatrix4fv(meshUniforms_.model, 1, GL_FALSE, item.model.m.data());
+  glUniformMatrix3fv(meshUniforms_.normalMatrix, 1, GL_FALSE, normalMatrix(item.model).data());
+  glUniform4f(meshUniforms_.colour, item.colour.r, item.colour.g, item.colour.b, item.colour.a);
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
   ++meshDraws_;
   ++drawCalls_;
-  meshTriangles_ += g->indexCount / 3;
+  meshTriangles_ += g.indexCount / 3;
 }
 
 void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, bool first, int width, int height) {
@@ -352,12 +371,12 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
       float t = std::tan(fov * 0.5f * engine::kDeg2Rad);
       glDisable(GL_DEPTH_TEST);
       glUseProgram(skyProgram_);
-      setVec3(skyProgram_, "uForward", eyeRot * engine::Vec3::forward());
-      setVec3(skyProgram_, "uRight", eyeRot * engine::Vec3::right() * (t * aspect));
-      setVec3(skyProgram_, "uUp", eyeRot * engine::Vec3::up() * t);
-      setColour3(skyProgram_, "uTop", settings.skyTop);
-      setColour3(skyProgram_, "uHorizon", settings.skyHorizon);
-      setColour3(skyProgram_, "uBelow", settings.fog ? settings.fogColor : settings.skyHorizon);
+      setVec3(skyUniforms_.forward, eyeRot * engine::Vec3::forward());
+      setVec3(skyUniforms_.right, eyeRot * engine::Vec3::right() * (t * aspect));
+      setVec3(skyUniforms_.up, eyeRot * engine::Vec3::up() * t);
+      setColour3(skyUniforms_.top, settings.skyTop);
+      setColour3(skyUniforms_.horizon, settings.skyHorizon);
+      setColour3(skyUniforms_.below, settings.fog ? settings.fogColor : settings.skyHorizon);
       glBindVertexArray(emptyVao_);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++drawCalls_;
@@ -378,59 +397,74 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
       for (auto& v : p) v /= len;
     frustum_[i] = p;
   }
-  cullToFrustum_ = true;
+
+  // The draw list: every visible mesh inside the view, sorted so that each pass sets its state
+  // once, opaque meshes go front to back (hidden pixels are then rejected before shading) and
+  // see-through ones back to front.
+  const engine::Vec3 forward = eyeRot * engine::Vec3::forward();
+  drawList_.clear();
+  for (const engine::TerrainRenderer* t : world.enabled<engine::TerrainRenderer>().items()) {
+    if (!t->visible) continue;
+    auto mesh = t->mesh();
+    // The ground may be seen from below a cliff: both sides.
+    collect(gpuMesh(mesh.get(), mesh), t->go().localToWorldMatrix(), engine::Color::white(), Pass::TwoSided, eyePos,
+            forward);
+  }
+  for (const engine::MeshRenderer* r : world.enabled<engine::MeshRenderer>().items()) {
+    if (!r->visible) continue;
+    // The plane is one sheet, to be seen from either side.
+    const Pass pass = r->color.a < 0.999f ? Pass::Blended
+                      : !r->customMesh && r->primitive == engine::PrimitiveKind::Plane ? Pass::TwoSided
+                                                                                        : Pass::Opaque;
+    collect(gpuMesh(*r), r->go().localToWorldMatrix(), r->color, pass, eyePos, forward);
+  }
+  std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.pass != b.pass) return a.pass < b.pass;
+    if (a.depth != b.depth) return a.pass == Pass::Blended ? a.depth > b.depth : a.depth < b.depth;
+    return a.mesh->vao < b.mesh->vao;
+  });
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glUseProgram(meshProgram_);
-  glUniformMatrix4fv(loc(meshProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
-  setVec3(meshProgram_, "uToSun", -settings.sunDirection.normalized());
-  setColour3(meshProgram_, "uSunColor", scaled(settings.sunColor, settings.sunIntensity));
-  setColour3(meshProgram_, "uAmbient", settings.ambient);
-  setVec3(meshProgram_, "uCameraPosition", eyePos);
+  glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, viewProjection.m.data());
+  setVec3(meshUniforms_.toSun, -settings.sunDirection.normalized());
+  setColour3(meshUniforms_.sunColour, scaled(settings.sunColor, settings.sunIntensity));
+  setColour3(meshUniforms_.ambient, settings.ambient);
+  setVec3(meshUniforms_.cameraPosition, eyePos);
   int fogMode = !settings.fog ? 0 : settings.fogMode == engine::FogMode::Linear ? 1
                                   : settings.fogMode == engine::FogMode::Exponential ? 2 : 3;
-  glUniform1i(loc(meshProgram_, "uFogMode"), fogMode);
-  setColour3(meshProgram_, "uFogColor", settings.fogColor);
-  glUniform3f(loc(meshProgram_, "uFogParams"), settings.fogDensity, settings.fogStart, settings.fogEnd);
-
-  for (const auto& t : world.findObjectsOfType<engine::TerrainRenderer>())
-    if (t->enabled() && t->visible) drawMesh(t->mesh(), worldMatrix(t->go()), engine::Color::white());
+  glUniform1i(meshUniforms_.fogMode, fogMode);
+  setColour3(meshUniforms_.fogColour, settings.fogColor);
+  glUniform3f(meshUniforms_.fogParams, settings.fogDensity, settings.fogStart, settings.fogEnd);
 
   // Mesh renderers' faces wind clockwise seen from outside in the game's left-handed frame, which
   // is counter-clockwise once in GL's; their far sides are never seen, so they are skipped.
-  // Terrain is drawn above with both sides, as the ground may be seen from below a cliff.
-  glEnable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glCullFace(GL_BACK);
-
-  // Opaque first, then the see-through ones with depth writes off so they do not hide each other.
-  std::vector<std::pair<const engine::MeshRenderer*, Mat4>> blended;
-  for (const auto& r : world.findObjectsOfType<engine::MeshRenderer>()) {
-    if (!r->enabled() || !r->visible) continue;
-    if (r->color.a < 0.999f) {
-      blended.emplace_back(r.get(), worldMatrix(r->go()));
-    } else if (!r->customMesh && r->primitive == engine::PrimitiveKind::Plane) {
-      // The plane is one sheet, to be seen from either side.
-      glDisable(GL_CULL_FACE);
-      drawMesh(r->meshPtr(), worldMatrix(r->go()), r->color);
-      glEnable(GL_CULL_FACE);
-    } else {
-      drawMesh(r->meshPtr(), worldMatrix(r->go()), r->color);
+  Pass current = Pass::Opaque;
+  glEnable(GL_CULL_FACE);
+  for (const DrawItem& item : drawList_) {
+    if (item.pass != current) {
+      if (item.pass == Pass::TwoSided) {
+        glDisable(GL_CULL_FACE);
+      } else if (item.pass == Pass::Blended) {
+        // Depth writes off, so that see-through meshes do not hide each other.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
+      current = item.pass;
     }
+    drawItem(item);
   }
-  if (!blended.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    for (auto& [r, m] : blended) drawMesh(r->meshPtr(), m, r->color);
+  if (current == Pass::Blended) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
-  cullToFrustum_ = false;
 }
 
 void GlRenderer::render(engine::World& world, int width, int height) {
@@ -444,10 +478,10 @@ void GlRenderer::render(engine::World& world, int width, int height) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
 
-  std::vector<engine::Camera*> cameras;
-  for (const auto& c : world.findObjectsOfType<engine::Camera>())
-    if (c->enabled()) cameras.push_back(c.get());
-  std::stable_sort(cameras.begin(), cameras.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+  const auto& enabledCameras = world.enabled<engine::Camera>().items();
+  cameras_.assign(enabledCameras.begin(), enabledCameras.end());
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+  const auto& cameras = cameras_;
   if (cameras.empty()) {
     const auto& s = engine::RenderSettings::of(world);
     glClearColor(s.skyHorizon.r, s.skyHorizon.g, s.skyHorizon.b, 1.0f);
@@ -459,9 +493,9 @@ void GlRenderer::render(engine::World& world, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(uiProgram_);
-  glUniformMatrix4fv(loc(uiProgram_, "uScreen"), 1, GL_FALSE,
+  glUniformMatrix4fv(uiScreenUniform_, 1, GL_FALSE,
                      Mat4::screen(static_cast<float>(width), static_cast<float>(height)).m.data());
-  glUniform1i(loc(uiProgram_, "uTexture"), 0);
+  glUniform1i(uiTextureUniform_, 0);
   glActiveTexture(GL_TEXTURE0);
   // The GUI (crosshair) lies under the UI; the on-screen touch buttons lie over everything, so they
   // stay visible over the scope's black surround.

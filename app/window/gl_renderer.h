@@ -14,6 +14,7 @@
 #include "app/window/gl_math.h"
 #include "app/window/pictures.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/markup.h"
 #include "engine/world.h"
@@ -66,8 +67,31 @@ class GlRenderer {
     int width = 0, height = 0;
   };
 
+  // One mesh to draw in the current camera. Opaque one-sided, opaque two-sided, then see-through.
+  enum class Pass : std::uint8_t { Opaque, TwoSided, Blended };
+  struct DrawItem {
+    const GpuMesh* mesh;
+    Mat4 model;
+    engine::Color colour;
+    float depth;  // along the view, units; sorts opaque front to back and see-through back to front
+    Pass pass;
+  };
+  struct MeshUniforms {
+    int model = -1, viewProjection = -1, normalMatrix = -1, colour = -1, toSun = -1, sunColour = -1, ambient = -1,
+        cameraPosition = -1, fogMode = -1, fogColour = -1, fogParams = -1;
+  };
+  struct SkyUniforms {
+    int forward = -1, right = -1, up = -1, top = -1, horizon = -1, below = -1;
+  };
+
   void drawCamera(engine::World& world, const engine::Camera& camera, bool first, int width, int height);
-  void drawMesh(const std::shared_ptr<const engine::Mesh>& mesh, const Mat4& model, engine::Color colour);
+  // The uploaded copy of a mesh, uploading it on first use; null for an empty mesh.
+  GpuMesh* gpuMesh(const engine::Mesh* address, const std::shared_ptr<const engine::Mesh>& owner);
+  GpuMesh* gpuMesh(const engine::MeshRenderer& r);
+  // Adds the mesh to the draw list unless it lies outside the view volume.
+  void collect(const GpuMesh* g, const std::array<float, 16>& model, engine::Color colour, Pass pass,
+               engine::Vec3 eye, engine::Vec3 forward);
+  void drawItem(const DrawItem& item);
   GpuMesh* upload(const std::shared_ptr<const engine::Mesh>& mesh);
   void dropExpiredMeshes();
   const Texture* texture(const std::string& picture);
@@ -80,6 +104,11 @@ class GlRenderer {
   void triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c, unsigned textureId);
 
   unsigned meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+  MeshUniforms meshUniforms_;
+  SkyUniforms skyUniforms_;
+  int uiScreenUniform_ = -1, uiTextureUniform_ = -1;
+  std::vector<DrawItem> drawList_;         // the current camera's, reused every frame
+  std::vector<engine::Camera*> cameras_;   // this frame's, in depth order
   unsigned emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
   std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
   std::unordered_map<std::string, Texture> textures_;  // by lower-case picture name
@@ -95,7 +124,6 @@ class GlRenderer {
   int meshesCulled_ = 0;
   // The current camera's view volume: six planes (a, b, c, d) with a*x + b*y + c*z + d >= 0 inside.
   std::array<std::array<float, 4>, 6> frustum_{};
-  bool cullToFrustum_ = false;
   std::vector<std::string> missingPictures_;  // reported once each
 };
 

@@ -24,6 +24,11 @@ class MeshRenderer : public Behaviour {
 
   const Mesh& mesh() const { return customMesh ? *customMesh : *primitiveMesh(primitive); }
   std::shared_ptr<const Mesh> meshPtr() const { return customMesh ? customMesh : primitiveMesh(primitive); }
+  // The mesh without touching its owner count: valid while this renderer keeps it.
+  const Mesh* meshAddress() const { return customMesh ? customMesh.get() : primitiveMesh(primitive).get(); }
+
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace engine
