@@ -4,6 +4,7 @@
 
 #include "content/bodies.h"
 #include "content/landscape.h"
+#include "content/predator_modes.h"
 #include "content/level_table.h"
 #include "content/rifles.h"
 #include "engine/audio/audio_source.h"
@@ -15,11 +16,8 @@
 #include "game/characters/civilian_ai.h"
 #include "game/characters/enemy_ai.h"
 #include "game/characters/npc_pool_manager.h"
-#include "game/characters/shark_spawner.h"
 #include "game/combat/score_manager.h"
 #include "game/core/game_play.h"
-#include "game/cutscenes/hunter_cutscene.h"
-#include "game/cutscenes/survival_cutscene.h"
 #include "game/frontend/level_selection.h"
 #include "game/mission/event_manager.h"
 #include "game/mission/mission_text_typing.h"
@@ -223,6 +221,12 @@ void buildGameplayScene(World& world) {
   gp->internetconnectionerror = offline;
   auto skip = button(world, gp, "SkipCutscene", overlay, {1080, 620, 180, 70}, "Skip", [](GamePlay& g) { g.SkipCutscene(); });
   skip->gameObject()->setActive(false);
+  if (auto r = skip->getComponent<engine::UiRect>()) {
+    // Bottom right at any aspect.
+    r->anchorMin = r->anchorMax = r->pivot = {1.0f, 1.0f};
+    r->anchoredPosition = {-20.0f, -30.0f};
+    r->sizeDelta = {180.0f, 70.0f};
+  }
   gp->uiContainer.skipBtn = skip->gameObject();
   auto help = engine::ui::createPanel(world, "ObjectivePannel", overlay, {290, 110, 700, 500}, kPanel)->gameObject();
   engine::ui::createText(world, "HelpText", help, {20, 20, 660, 360},
@@ -274,25 +278,8 @@ void buildGameplayScene(World& world) {
 
   // Survival -------------------------------------------------------------------------------------
   gp->survivalMode.playerPosition = startPointObject(world, "SurvivalStart", {}, data.survival.start);
-  auto survivalSpawner = world.createObject("SurvivalSpawner");
-  survivalSpawner->addComponent<SharkSpawner>();
-  for (std::size_t i = 0; i < data.survival.spawnPoints.size(); ++i)
-    world.createObject("SpawnPoint" + std::to_string(i + 1), survivalSpawner)->setPosition(data.survival.spawnPoints[i]);
-  survivalSpawner->setActive(false);
-  gp->survivalMode.spawner = survivalSpawner;
-  auto survivalCutscene = world.createObject("SurvivalCutscene");
-  survivalCutscene->addComponent<SurvivalCutscene>();
-  survivalCutscene->setActive(false);
-  gp->survivalMode.cutsceneManager = survivalCutscene;
-
   // Hunter ---------------------------------------------------------------------------------------
   gp->hunterMode.playerPosition = startPointObject(world, "HunterStart", {}, data.hunter.start);
-  auto hunterSpawner = world.createObject("HunterSpawner");
-  hunterSpawner->addComponent<SharkSpawner>();
-  for (std::size_t i = 0; i < data.hunter.spawnPoints.size(); ++i)
-    world.createObject("SpawnPoint" + std::to_string(i + 1), hunterSpawner)->setPosition(data.hunter.spawnPoints[i]);
-  hunterSpawner->setActive(false);
-  gp->hunterMode.spawner = hunterSpawner;
   auto objectivesObject = world.createObject("HunterObjectives");
   auto objectives = objectivesObject->addComponent<ObjectiveManager>();
   for (std::size_t i = 0; i < data.hunter.creatures.size(); ++i) {
@@ -307,10 +294,9 @@ void buildGameplayScene(World& world) {
   }
   objectivesObject->setActive(false);
   gp->hunterMode.objectiveManager = objectives;
-  auto hunterCutscene = world.createObject("HunterCutscene");
-  hunterCutscene->addComponent<HunterCutscene>();
-  hunterCutscene->setActive(false);
-  gp->hunterMode.cutsceneManager = hunterCutscene;
+
+  // Spawners, creatures and the mode cutscenes of Survival and Hunter.
+  buildPredatorModes(world, *gp, data, {killCount, briefingCanvas});
 
 }
 
