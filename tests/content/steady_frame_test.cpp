@@ -60,12 +60,13 @@ TEST_F(SteadyFrame, RealMissionsAllocateNothingPerFrame) {
   struct Case {
     const char* mode;
     int level;
+    double warmSeconds;  // past the start: routines begun, lists grown; Survival's spawner full
   };
-  for (const Case c : {Case{"campaign", 1}, Case{"campaign", 30}, Case{"survival", 0}}) {
+  for (const Case c : {Case{"campaign", 1, 5}, Case{"campaign", 30, 5}, Case{"survival", 0, 120}}) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.level));
     restartWorld();
     startMission(c.mode, c.level);
-    seconds(5);  // past the start: routines begun, lists grown, first shots of the scene made
+    seconds(c.warmSeconds);
     ASSERT_EQ(w().time().timeScale, 1.0f) << "the mission is running";
     const long before = gAllocations.load();
     frames(300);
