@@ -190,6 +190,27 @@ unsigned makeTexture(const Picture& p, bool mipmaps) {
   return id;
 }
 
+// A font's coverage as a one-channel texture read as white with the coverage in alpha: a quarter
+// of the memory of the same atlas in four channels, on the GPU side too. The font's copy is freed.
+unsigned makeCoverageTexture(Font& font) {
+  unsigned id = 0;
+  const int size = font.atlasSize();
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, font.coverage().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  font.releaseAtlas();
+  return id;
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -240,8 +261,8 @@ bool GlRenderer::init(std::string* error) {
   glBindVertexArray(0);
 
   // Text is optional: without the font file labels are skipped, the game still runs.
-  if (font_.load(Font::defaultPath(false))) fontTexture_ = {makeTexture(font_.atlas(), false), 0, 0};
-  if (bold_.load(Font::defaultPath(true))) boldTexture_ = {makeTexture(bold_.atlas(), false), 0, 0};
+  if (font_.load(Font::defaultPath(false))) fontTexture_ = {makeCoverageTexture(font_), 0, 0};
+  if (bold_.load(Font::defaultPath(true))) boldTexture_ = {makeCoverageTexture(bold_), 0, 0};
   return true;
 }
 
@@ -541,7 +562,17 @@ void GlRenderer::flushUi() {
   uiVertices_.clear();
 }
 
-void GlRenderer::drawRect(engine::Rect rect, engine::Color colour) { drawPicture(rect, "white", colour); }
+void GlRenderer::drawRect(engine::Rect rect, engine::Color colour) {
+  // With the text's own texture, so that panels and their labels go out in one batch.
+  const bool bold = uiTexture_ == boldTexture_.id && boldTexture_.id && bold_.solidU() >= 0;
+  const Font& f = bold ? bold_ : font_;
+  const unsigned id = bold ? boldTexture_.id : fontTexture_.id;
+  if (id && f.solidU() >= 0) {
+    quad(rect, f.solidU(), f.solidV(), f.solidU(), f.solidV(), colour, id);
+    return;
+  }
+  drawPicture(rect, "white", colour);
+}
 
 void GlRenderer::drawPicture(engine::Rect rect, const std::string& picture, engine::Color tint, float fill) {
   const Texture* t = texture(picture);
