@@ -29,6 +29,27 @@ std::vector<engine::Vec3> points(const json& j) {
   return out;
 }
 
+// Where the cast walks: the place keeps these clear like the bodies' own spots.
+std::vector<engine::Vec3> castPaths(const LevelCast& cast) {
+  std::vector<engine::Vec3> out;
+  auto add = [&](const std::vector<engine::Vec3>& v) { out.insert(out.end(), v.begin(), v.end()); };
+  for (const auto& b : cast.soldiers) {
+    add(b.role.route);
+    if (b.role.hasFlee) out.push_back(b.role.flee);
+  }
+  for (const auto& c : cast.civilians) {
+    add(c.route);
+    if (c.hasFlee) out.push_back(c.flee);
+  }
+  add(cast.mines);
+  for (const auto& w : cast.walkers) {
+    out.push_back(w.spawn);
+    for (const auto& r : w.routes) add(r);
+  }
+  for (const auto& a : cast.animals) add(a.route);
+  return out;
+}
+
 bool readFile(const std::filesystem::path& file, std::string& text) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
@@ -62,9 +83,11 @@ bool parseLevels(const std::string& text, std::vector<LevelSpec>& levels, std::s
         target.positions = points(t.value("positions", json::array()));
         spec.targets.push_back(std::move(target));
       }
-      for (const auto& o : l.value("others", json::array()))
-        spec.others.push_back({o.at("name").get<std::string>(), vec3(o.at("position"))});
-      spec.civilians = points(l.value("civilians", json::array()));
+      parseCast(l, spec.level, spec.cast, spec.warnings);
+      for (const auto& b : spec.cast.soldiers)
+        if (!b.target) spec.others.push_back({b.name, b.position});
+      for (const auto& c : spec.cast.civilians) spec.civilians.push_back(c.position);
+      spec.paths = castPaths(spec.cast);
       spec.story = l.value("story", std::string());
       out.push_back(std::move(spec));
     }
