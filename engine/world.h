@@ -90,6 +90,14 @@ class World {
   Ref<GameObject> find(std::string_view nameOrPath) const;
   Ref<GameObject> findWithTag(std::string_view tag) const;
   std::vector<Ref<GameObject>> findGameObjectsWithTag(std::string_view tag) const;
+  // The same objects, each passed to `f(GameObject&)` in creation order, without making a list:
+  // for searches that run every frame.
+  template <class F> void forEachWithTag(std::string_view tag, F&& f) const {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+      GameObject& o = *objects_[i];
+      if (!o.destroyed_ && o.activeInHierarchy_ && o.tag_ == tag) f(o);
+    }
+  }
   template <class T> Ref<T> findObjectOfType(bool includeInactive = false) const;
   template <class T> std::vector<Ref<T>> findObjectsOfType(bool includeInactive = false) const;
   const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }

@@ -29,11 +29,11 @@ bool EnemyAdvanced::GroundChecking() {
 void EnemyAdvanced::findTarget() {
   auto gp = GamePlay::instance;
   const bool fired = gp && gp->FirstFire;
+  // Every frame while no target is held: visited in place, no list is made.
   for (const auto& tag : TargetTag)
-    for (const auto& o : world().findGameObjectsWithTag(tag)) {
-      if (!o) continue;
-      if (((o->position() - go().position()).length() < DetectDistance || Rush) && fired) Target = o;
-    }
+    world().forEachWithTag(tag, [&](engine::GameObject& o) {
+      if (((o.position() - go().position()).length() < DetectDistance || Rush) && fired) Target = o.self();
+    });
 }
 
 void EnemyAdvanced::blend(engine::Vec3 towards, float dt) {
