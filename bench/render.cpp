@@ -11,8 +11,12 @@
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "app/window/gl_renderer.h"
 #include "bench/support/mission.h"
@@ -85,7 +89,9 @@ std::unique_ptr<engine::World> emptyFrame() {
     if (r->go().name() != "GroundPiece") continue;
     auto piece = world->createObject("GroundPiece");
     piece->setPositionAndRotation(r->go().position(), r->go().rotation());
-    piece->addComponent<engine::MeshRenderer>()->customMesh = r->customMesh;
+    auto look = piece->addComponent<engine::MeshRenderer>();
+    look->customMesh = r->customMesh;
+    look->lods = r->lods;
   }
   return world;
 }
@@ -128,10 +134,41 @@ void BM_Campaign30(benchmark::State& state) {
   auto world = bench_support::startMission("campaign", 30);
   drawFrames(state, *world, false);
 }
+// Resident memory of the whole process over 100 loads of level 1, each drawn for a few frames:
+// what the renderer caches for a scene must go with the scene.
+long residentKb() {
+  std::ifstream in("/proc/self/statm");
+  long size = 0, resident = 0;
+  in >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void BM_SceneLoads(benchmark::State& state) {
+  auto world = bench_support::startMission("campaign", 1);
+  Context& c = context();
+  auto frame = [&] {
+    world->frame(kFrame);
+    glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+    c.renderer->render(*world, kWidth, kHeight);
+    glFinish();
+  };
+  long afterTen = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 100; ++i) {
+      world->loadScene("GameplayScene");
+      for (int f = 0; f < 3; ++f) frame();
+      if (i == 9) afterTen = residentKb();
+    }
+  }
+  state.counters["rss_MB_after_10"] = static_cast<double>(afterTen) / 1024.0;
+  state.counters["rss_MB_after_100"] = static_cast<double>(residentKb()) / 1024.0;
+}
+
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_Campaign1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_Campaign30)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_SceneLoads)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

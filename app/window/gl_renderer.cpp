@@ -340,9 +340,9 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const engine::MeshRenderer& r) {
   return upload(r.meshPtr());
 }
 
-void GlRenderer::collect(const GpuMesh* g, const std::array<float, 16>& matrix, engine::Color colour, Pass pass,
-                         engine::Vec3 eye, engine::Vec3 forward) {
-  if (!g) return;
+GlRenderer::DrawItem* GlRenderer::collect(const GpuMesh* g, const std::array<float, 16>& matrix, engine::Color colour,
+                                          Pass pass, engine::Vec3 eye, engine::Vec3 forward) {
+  if (!g) return nullptr;
   Mat4 model;
   model.m = matrix;
   // The bounding sphere through the model matrix; its radius grows with the largest axis scale.
@@ -357,9 +357,10 @@ void GlRenderer::collect(const GpuMesh* g, const std::array<float, 16>& matrix, 
   for (const auto& p : frustum_)
     if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) {
       ++meshesCulled_;
-      return;
+      return nullptr;
     }
-  drawList_.push_back({g, model, colour, engine::dot(c - eye, forward), pass});
+  drawList_.push_back({g, model, colour, engine::dot(c - eye, forward), pass, r, std::max(0.0f, (c - eye).length() - r)});
+  return &drawList_.back();
 }
 
 void GlRenderer::drawItem(const DrawItem& item) {
@@ -431,13 +432,30 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
     collect(gpuMesh(mesh.get(), mesh), t->go().localToWorldMatrix(), engine::Color::white(), Pass::TwoSided, eyePos,
             forward);
   }
+  // Far meshes are drawn with fewer faces: the vertex work of a software rasteriser runs on this
+  // thread, and a face smaller than a pixel only costs. `pixelSpan` is the units one pixel spans at
+  // one unit from the eye.
+  const float pixelSpan = 2.0f * std::tan(fov * 0.5f * engine::kDeg2Rad) / static_cast<float>(std::max(height, 1));
+  constexpr float kCoarseBelowPixels = 6.0f;  // bounding radius on screen
   for (const engine::MeshRenderer* r : world.enabled<engine::MeshRenderer>().items()) {
     if (!r->visible) continue;
     // The plane is one sheet, to be seen from either side.
     const Pass pass = r->color.a < 0.999f ? Pass::Blended
                       : !r->customMesh && r->primitive == engine::PrimitiveKind::Plane ? Pass::TwoSided
                                                                                         : Pass::Opaque;
-    collect(gpuMesh(*r), r->go().localToWorldMatrix(), r->color, pass, eyePos, forward);
+    DrawItem* item = collect(gpuMesh(*r), r->go().localToWorldMatrix(), r->color, pass, eyePos, forward);
+    if (!item) continue;
+    const float unitsPerPixel = item->nearDistance * pixelSpan;
+    if (r->customMesh) {
+      const engine::MeshLod* pick = nullptr;
+      for (const auto& lod : r->lods)
+        if (lod.mesh && lod.unitsPerPixel <= unitsPerPixel) pick = &lod;
+      if (pick)
+        if (const GpuMesh* g = gpuMesh(pick->mesh.get(), pick->mesh)) item->mesh = g;
+    } else if (item->radius < kCoarseBelowPixels * unitsPerPixel) {
+      const auto coarse = engine::coarsePrimitiveMesh(r->primitive);
+      if (const GpuMesh* g = gpuMesh(coarse.get(), coarse)) item->mesh = g;
+    }
   }
   std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.pass != b.pass) return a.pass < b.pass;

@@ -75,6 +75,8 @@ class GlRenderer {
     engine::Color colour;
     float depth;  // along the view, units; sorts opaque front to back and see-through back to front
     Pass pass;
+    float radius;        // of the bounding ball in the world, units
+    float nearDistance;  // from the eye to the ball, units; 0 inside it
   };
   struct MeshUniforms {
     int model = -1, viewProjection = -1, normalMatrix = -1, colour = -1, toSun = -1, sunColour = -1, ambient = -1,
@@ -88,9 +90,10 @@ class GlRenderer {
   // The uploaded copy of a mesh, uploading it on first use; null for an empty mesh.
   GpuMesh* gpuMesh(const engine::Mesh* address, const std::shared_ptr<const engine::Mesh>& owner);
   GpuMesh* gpuMesh(const engine::MeshRenderer& r);
-  // Adds the mesh to the draw list unless it lies outside the view volume.
-  void collect(const GpuMesh* g, const std::array<float, 16>& model, engine::Color colour, Pass pass,
-               engine::Vec3 eye, engine::Vec3 forward);
+  // Adds the mesh to the draw list unless it lies outside the view volume; the new entry, valid
+  // until the next one is added, or null.
+  DrawItem* collect(const GpuMesh* g, const std::array<float, 16>& model, engine::Color colour, Pass pass,
+                    engine::Vec3 eye, engine::Vec3 forward);
   void drawItem(const DrawItem& item);
   GpuMesh* upload(const std::shared_ptr<const engine::Mesh>& mesh);
   void dropExpiredMeshes();
