@@ -24,6 +24,7 @@ std::string ScriptPlayer::apply(engine::World& world, double realSeconds) {
     else if (a.verb == "slider")
       err = hooks.slider ? hooks.slider(world, a.name, a.value) : "sliders are not available in this build";
     else if (a.verb == "aim") err = hooks.aim ? hooks.aim(world, a.name) : "aiming is not available in this build";
+    else if (a.verb == "screenshot") screenshots_.push_back(a.name);
     if (!err.empty()) return "script line " + std::to_string(a.line) + ": " + a.verb + " " + a.name + ": " + err;
     world.log().debug("script: " + a.verb + (a.name.empty() ? "" : " " + a.name));
   }

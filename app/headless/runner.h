@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/headless/script.h"
 #include "engine/world.h"
@@ -16,9 +18,13 @@ class ScriptPlayer {
   // Applies every action due at `realSeconds`. Returns an empty string, or the error naming the line.
   std::string apply(engine::World& world, double realSeconds);
   bool quitRequested() const { return quit_; }
+  // Files that screenshot actions asked for since the last call; the window writes this frame's
+  // picture to each.
+  std::vector<std::string> takeScreenshots() { return std::exchange(screenshots_, {}); }
 
  private:
   std::vector<ScriptAction> actions_;
+  std::vector<std::string> screenshots_;
   std::size_t next_ = 0;
   bool quit_ = false;
 };
