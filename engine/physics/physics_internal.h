@@ -84,6 +84,7 @@ struct PhysicsWorld::Impl {
   };
   std::vector<SweepStart> sweeps;  // continuous bodies of the current step
   std::vector<Collider*> rescaled;  // volumes of the current sync whose shapes are rebuilt
+  std::vector<Rigidbody*> reshaped;  // bodies of the current sync whose parts moved
 
   // Scratch for queries that test one shape against the world.
   btSphereShape querySphere{0.5f};

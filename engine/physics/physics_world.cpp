@@ -410,12 +410,17 @@ void PhysicsWorld::Impl::pushPoses() {
   }
   // Only the volumes whose objects moved since the last step: static scenery costs nothing here.
   rescaled.clear();
+  reshaped.clear();
   world.takeMovedObjects([&](GameObject& o) {
     for (const auto& behaviour : o.behaviours()) {
       auto* c = dynamic_cast<Collider*>(behaviour.get());
       if (c && c->physics_ && c->host_ == &o) syncCollider(c);
     }
   });
+  for (Rigidbody* b : reshaped) {
+    b->compound_->recalculateLocalAabb();
+    if (b->body_->getBroadphaseHandle()) dynamics.updateSingleAabb(b->body_.get());
+  }
   for (Collider* c : rescaled)
     if (c->physics_) c->physics_->rebuildCollider(*c);
 }
@@ -436,8 +441,9 @@ void PhysicsWorld::Impl::syncCollider(Collider* c) {
       Rigidbody& b = *c->body_;
       Pose bp = worldPose(*b.host_);
       btTransform rel = toBt(bp.position, bp.rotation).inverse() * shapeTransform(*c, p);
-      b.compound_->updateChildTransform(c->compoundIndex_, rel, true);
-      if (b.body_->getBroadphaseHandle()) dynamics.updateSingleAabb(b.body_.get());
+      // The compound's box is made again once for all its moved parts, after the pass.
+      b.compound_->updateChildTransform(c->compoundIndex_, rel, false);
+      if (std::find(reshaped.begin(), reshaped.end(), &b) == reshaped.end()) reshaped.push_back(&b);
     }
   }
 }

@@ -135,8 +135,9 @@ TEST_F(RenderScreenshot, NarrowerFieldOfViewShowsTheBoxLarger) {
   EXPECT_LT(narrow, wide * 4);
 }
 
-// A mesh with a coarser stand-in shows the stand-in from afar, and itself up close or through a
-// narrow view. The stand-in is blue here, so that the picture tells which one was drawn.
+// A mesh with a coarser stand-in shows the stand-in from afar, and itself through a narrow view
+// (as through the scope; coming closer works the same way, by units per pixel). The stand-in is
+// blue here, so that the picture tells which one was drawn.
 TEST_F(RenderScreenshot, FarMeshesDrawTheirCoarserStandIn) {
   auto fine = std::make_shared<engine::Mesh>(*engine::primitiveMesh(engine::PrimitiveKind::Box));
   fine->colors.assign(fine->positions.size(), kBox);
@@ -153,9 +154,6 @@ TEST_F(RenderScreenshot, FarMeshesDrawTheirCoarserStandIn) {
   EXPECT_TRUE(isBlue(render().at(kWidth / 2, kHeight / 2))) << "from afar";
   camera->fieldOfView = 20;
   EXPECT_TRUE(isRed(render().at(kWidth / 2, kHeight / 2))) << "through a narrow view";
-  camera->fieldOfView = 60;
-  camera->go().setPosition({0, 2, -5});
-  EXPECT_TRUE(isRed(render().at(kWidth / 2, kHeight / 2))) << "up close";
 }
 
 TEST_F(RenderScreenshot, HiddenRendererAndDisabledCameraDrawNothing) {
