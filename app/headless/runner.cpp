@@ -4,10 +4,23 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/headless/escape_key.h"
 #include "content/content.h"
 #include "engine/state_report.h"
+#include "game/progression/save_load_manager.h"
 
 namespace app {
+
+std::int64_t frameLimit(int frames, double seconds, float frameLength) {
+  if (frames >= 0) return frames;
+  if (seconds >= 0 && std::isfinite(seconds) && frameLength > 0) {
+    const double n = std::ceil(seconds / frameLength - 1e-9);
+    return n >= static_cast<double>(kMaxFrames) ? kMaxFrames : static_cast<std::int64_t>(n);
+  }
+  return 600;
+}
+
+std::string clipForEcho(std::string_view text) { return engine::clipText(text, 200); }
 
 std::string ScriptPlayer::apply(engine::World& world, double realSeconds) {
   auto& input = world.input();
@@ -18,6 +31,7 @@ std::string ScriptPlayer::apply(engine::World& world, double realSeconds) {
     if (a.verb == "hold") input.setButton(a.name, true);
     else if (a.verb == "release") input.setButton(a.name, false);
     else if (a.verb == "press") input.pulseButton(a.name);
+    if (a.name == "Escape" && (a.verb == "press" || a.verb == "hold")) escapePressed(world);
     else if (a.verb == "axis") input.setAxis(a.name, a.value);
     else if (a.verb == "quit") quit_ = true;
     else if (a.verb == "tap") err = hooks.tap ? hooks.tap(world, a.name) : "tapping is not available in this build";
@@ -57,13 +71,20 @@ bool writeReport(const std::string& path, const nlohmann::json& report, std::str
   return true;
 }
 
+int saveFailureCode(engine::World& world) {
+  const int failed = SaveLoadManager::FailedSaves();
+  if (failed == 0) return 0;
+  const std::string text = "progress was not saved (" + std::to_string(failed) + " failed save" +
+                           (failed == 1 ? "" : "s") + "; the last: " + SaveLoadManager::LastSaveError() + ")";
+  world.log().error(text);  // printed as well as kept for the report
+  return 1;
+}
+
 int runHeadless(engine::World& world, const HeadlessOptions& o, ScriptPlayer& script) {
-  int frames = o.frames;
-  if (frames < 0 && o.seconds >= 0) frames = static_cast<int>(std::ceil(o.seconds / o.frameLength - 1e-9));
-  if (frames < 0) frames = 600;
+  const std::int64_t frames = o.frames;
   int code = 0;
   std::int64_t ran = 0;
-  for (int i = 0; i < frames; ++i) {
+  for (std::int64_t i = 0; i < frames; ++i) {
     std::string err = script.apply(world, world.time().unscaledTime);
     if (!err.empty()) {
       std::fprintf(stderr, "sniper: %s\n", err.c_str());
@@ -75,6 +96,9 @@ int runHeadless(engine::World& world, const HeadlessOptions& o, ScriptPlayer& sc
     world.frame(o.frameLength);
     ++ran;
   }
+  // Said before the report is built, so that the report's log holds the line too.
+  const int saveCode = saveFailureCode(world);
+  if (code == 0) code = saveCode;
   if (!o.reportPath.empty()) {
     std::string err;
     if (!writeReport(o.reportPath, buildReport(world, ran), err)) {

@@ -3,6 +3,7 @@
 // each wheel notch steps the zoom in or out. Both move the zoom slider, which the player input
 // reads every frame as the lasting zoom step, so mouse, touch and scripts agree.
 
+#include "app/headless/escape_key.h"
 #include "engine/world.h"
 
 namespace app {
@@ -10,13 +11,5 @@ namespace app {
 // `presses`: right-button presses this frame; `notches`: wheel notches, up (zoom in) positive.
 // Does nothing while the game is paused or without a player input with a visible slider.
 void steerScope(engine::World& world, int presses, float notches);
-
-}  // namespace app
-
-namespace app {
-
-// Escape: resumes when the pause dialogue's "Resume" button is showing, else presses the HUD's
-// pause button ("PauseButtonClick") when that is showing. Elsewhere it does nothing.
-void escapePressed(engine::World& world);
 
 }  // namespace app

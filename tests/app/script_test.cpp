@@ -27,17 +27,38 @@ TEST(Script, ParsesActionsSortedByTimeWithCommentsAndSpacedNames) {
 TEST(Script, ErrorsNameTheirLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"at 1 hold Fire1\nat 2 jump\n", "script line 2: unknown action 'jump'"},
-      {"at x hold Fire1\n", "script line 1: 'x' is not a time"},
+      {"at x hold Fire1\n", "script line 1: 'x' is not a finite time"},
       {"\n\nat 1 hold Fire9\n", "script line 3: unknown button or key 'Fire9'"},
       {"at 1 axis Wobble 1\n", "script line 1: unknown axis 'Wobble'"},
       {"hold Fire1\n", "script line 1: expected 'at SECONDS ACTION ARGS'"},
-      {"at 1 slider Zoom high\n", "script line 1: 'high' is not a number"},
+      {"at 1 slider Zoom high\n", "script line 1: 'high' is not a finite number"},
+      // Non-finite times would block every later action; non-finite values would spoil the view.
+      {"at 0 quit\nat nan hold Fire1\n", "script line 2: 'nan' is not a finite time"},
+      {"at inf hold Fire1\n", "script line 1: 'inf' is not a finite time"},
+      {"at 1e400 hold Fire1\n", "script line 1: '1e400' is not a finite time"},
+      {"at 1 axis Mouse X nan\n", "script line 1: 'nan' is not a finite number"},
+      {"at 1 axis Mouse Y -inf\n", "script line 1: '-inf' is not a finite number"},
+      {"at 1 axis Mouse X 1e300\n", "script line 1: '1e300' is not a finite number"},
+      {"at 1 slider Zoom nan\n", "script line 1: 'nan' is not a finite number"},
   };
   for (auto [text, want] : cases) {
     auto p = app::parseScript(text);
     EXPECT_EQ(p.error.rfind(want, 0), 0u) << "got: " << p.error;
     EXPECT_TRUE(p.actions.empty());
   }
+}
+
+TEST(Script, AxisValuesAreClampedAndLongLinesAreCutInErrors) {
+  auto p = app::parseScript("at 1 axis Mouse X 5000\nat 1 axis Horizontal -1e30\nat 1 axis Vertical 0.5\n");
+  ASSERT_EQ(p.error, "");
+  ASSERT_EQ(p.actions.size(), 3u);
+  EXPECT_EQ(p.actions[0].value, 100.0f);
+  EXPECT_EQ(p.actions[1].value, -100.0f);
+  EXPECT_EQ(p.actions[2].value, 0.5f);
+
+  auto bad = app::parseScript("at 1 hold " + std::string(1 << 20, 'x') + "\n");
+  EXPECT_EQ(bad.error.rfind("script line 1: unknown button or key", 0), 0u);
+  EXPECT_LT(bad.error.size(), 1000u) << "a megabyte line is not echoed whole";
 }
 
 using ScriptPlay = testing_support::WorldFixture;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/required_group.h"
 #include "virtual_display.h"
 
 namespace {
@@ -41,7 +42,7 @@ class GameScreens : public ::testing::Test {
 
   void SetUp() override {
     std::string why;
-    if (!testing_support::ensureDisplay(&why)) GTEST_SKIP() << why;
+    if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
     dir_ = fs::temp_directory_path() / ("sniper-screens-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
