@@ -128,6 +128,7 @@ int runWindow(const WindowOptions& options, engine::World& world) {
 
     std::vector<double> frameMs;
     auto last = std::chrono::steady_clock::now();
+    const auto began = last;
     for (int frame = 1;; ++frame) {
       auto start = std::chrono::steady_clock::now();
       glfwPollEvents();
@@ -149,7 +150,9 @@ int runWindow(const WindowOptions& options, engine::World& world) {
       if (audio.active()) sounds.play(world, audio);
       else sounds.skip(world);
 
-      bool last_frame = (frames > 0 && frame >= frames) || !keepGoing;
+      const bool outOfTime = options.realSeconds > 0 &&
+                             std::chrono::duration<double>(start - began).count() >= options.realSeconds;
+      bool last_frame = (frames > 0 && frame >= frames) || outOfTime || !keepGoing;
       if (offscreen && last_frame) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
         if (!writeScreenshot(options.screenshotPath, width, height, &error)) {

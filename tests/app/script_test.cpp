@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/headless/runner.h"
+#include "content/content.h"
+#include "game/core/game_play.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -89,6 +91,30 @@ TEST_F(ScriptPlay, RealTimeRunsWhilePausedAndMissingTargetsAreErrors) {
   }
   EXPECT_TRUE(w().input().getButton("Jump"));
   EXPECT_EQ(err.rfind("script line 2: tap NoSuchButton", 0), 0u) << err;
+}
+
+// `press Escape` in a script pauses a running mission and a second one resumes it, as the key does.
+TEST_F(ScriptPlay, PressEscapePausesAndResumesAMission) {
+  content::registerAll(w());
+  ASSERT_EQ(content::applyLaunchOptions(w(), {"campaign", 1, -1}), "");
+  ASSERT_TRUE(w().loadSceneNow("GameplayScene"));
+  auto p = app::parseScript("at 0.1 tap ok\nat 0.5 press Escape\nat 1 press Escape\n");
+  ASSERT_EQ(p.error, "");
+  app::ScriptPlayer player(p.actions);
+  auto runUntil = [&](double t) {
+    while (w().time().unscaledTime < t) {
+      ASSERT_EQ(player.apply(w(), w().time().unscaledTime), "");
+      frames(1);
+    }
+  };
+  runUntil(0.4);
+  ASSERT_FALSE(GamePlay::instance->IsPause);
+  runUntil(0.9);
+  EXPECT_TRUE(GamePlay::instance->IsPause);
+  EXPECT_EQ(w().time().timeScale, 0.0f);
+  runUntil(1.3);
+  EXPECT_FALSE(GamePlay::instance->IsPause);
+  EXPECT_EQ(w().time().timeScale, 1.0f);
 }
 
 }  // namespace
