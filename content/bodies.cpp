@@ -1,6 +1,7 @@
 #include "content/bodies.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "content/content.h"
 #include "engine/audio/audio_source.h"
@@ -50,6 +51,17 @@ constexpr Part kParts[] = {
 };
 
 constexpr Color kTrousers{0.22f, 0.24f, 0.2f, 1.0f};
+
+// The cap sits on the head part, so that it follows the head into the ragdoll and falls with it.
+// The head is scaled to its size; the cap's local values undo that scale.
+void addCap(World& w, bool asTemplate, const Ref<GameObject>& head, const BodyLook& look) {
+  if (!head) return;
+  const Vec3 headSize = head->localScale();
+  auto cap = asTemplate ? w.createTemplate("Cap", head) : w.createObject("Cap", head);
+  cap->setLocalPosition({0, 0.16f / headSize.y, 0});
+  cap->setLocalScale({0.3f / headSize.x, 0.07f / headSize.y, 0.3f / headSize.z});
+  cap->addComponent<engine::MeshRenderer>(PrimitiveKind::Cylinder, look.accent);
+}
 
 Color colourOf(const Part& p, const BodyLook& look) {
   return p.colour == 1 ? look.skin : p.colour == 2 ? kTrousers : look.clothes;
@@ -120,8 +132,10 @@ Ref<GameObject> buildHumanBody(World& world, const std::string& name, const std:
   root->addComponent<engine::AudioSource>();
 
   const bool civilian = tag == "civilian";
+  Ref<GameObject> head;
   for (const Part& p : kParts) {
     auto part = makePart(world, false, p, root, look);
+    if (std::string_view(p.name) == "Head") head = part;
     // Civilians are hit as a whole (their own collider, plain damage); soldiers by zone.
     if (civilian) continue;
     part->setTag("Flesh");
@@ -139,10 +153,7 @@ Ref<GameObject> buildHumanBody(World& world, const std::string& name, const std:
     capsule->setHeight(1.85f);
     capsule->setCenter({0, 0.925f, 0});
   }
-  auto cap = world.createObject("Cap", root);
-  cap->setLocalPosition({0, 1.86f, 0});
-  cap->setLocalScale({0.3f, 0.07f, 0.3f});
-  cap->addComponent<engine::MeshRenderer>(PrimitiveKind::Cylinder, look.accent);
+  addCap(world, false, head, look);
 
   // The bar shows once the body is hit; its filler's x scale is the health fraction.
   auto bar = world.createObject("HealthBar", root);
@@ -192,16 +203,15 @@ Ref<GameObject> ragdollTemplate(World& world, const BodyLook& look) {
   auto root = world.createTemplate("Ragdoll");
   store->looks.push_back(look);
   store->templates.push_back(root);
+  Ref<GameObject> head;
   for (const Part& p : kParts) {
     auto part = makePart(world, true, p, root, look);
+    if (std::string_view(p.name) == "Head") head = part;
     // A little smaller than the part, so that neighbours do not start pressed into each other.
     addUnitCollider(*part, p.shape, 0.8f);
     part->addComponent<engine::Rigidbody>()->setMass(p.shape == PrimitiveKind::Sphere ? 4.0f : 8.0f);
   }
-  auto cap = world.createTemplate("Cap", root);
-  cap->setLocalPosition({0, 1.86f, 0});
-  cap->setLocalScale({0.3f, 0.07f, 0.3f});
-  cap->addComponent<engine::MeshRenderer>(PrimitiveKind::Cylinder, look.accent);
+  addCap(world, true, head, look);
   return root;
 }
 

@@ -26,6 +26,7 @@
 #include "game/mission/objective_manager.h"
 #include "game/mission/target_count_manager.h"
 #include "game/mission/timer_script.h"
+#include "game/progression/singlton_class.h"
 #include "game/player/animated_gun.h"
 #include "game/player/fps_input_controller.h"
 #include "kit/first_person_controller.h"
@@ -124,6 +125,9 @@ void buildGameplayScene(World& world) {
       image->fillMethod = engine::FillMethod::Vertical;
       image->color = {0.9f, 0.9f, 0.9f, 0.45f};
     }
+  // The upgrades bought for each rifle reach its bullets before the player's copy is made.
+  if (!SingltonClass::Instance) world.createObject("SingltonClass")->addComponent<SingltonClass>();
+  if (SingltonClass::Instance && SingltonClass::Instance->data) applyRifleUpgrades(world, *SingltonClass::Instance->data);
   for (const auto& rifle : rifleTemplates(world)) gp->gunlist.push_back(rifle);
   if (!gp->gunlist.empty()) gp->selectedgun = gp->gunlist[0];
   gp->parent = rig.weaponHolder;

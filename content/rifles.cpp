@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "content/data_file.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/ui_builders.h"
 #include "game/core/game_play.h"
 #include "game/player/as_bullet.h"
+#include "game/progression/game_data.h"
 #include "kit/first_person_controller.h"
 #include "kit/weapon_handler.h"
 
@@ -54,11 +56,13 @@ constexpr Bounded<float> kFloatFields[] = {
     {"boltSeconds", &RifleSpec::boltSeconds, 0.1f, 60.0f},    {"reloadSeconds", &RifleSpec::reloadSeconds, 0.1f, 60.0f},
     {"mouseSensitive", &RifleSpec::mouseSensitive, 0.0f, 100.0f},
     {"bulletLifetime", &RifleSpec::bulletLifetime, 0.1f, 600.0f},
+    {"muzzleVelocity", &RifleSpec::muzzleVelocity, 1.0f, 10000.0f},  // metres per second
+    {"range", &RifleSpec::range, 0.1f, 100000.0f},
 };
 constexpr Bounded<int> kIntFields[] = {
     {"spread", &RifleSpec::spread, 0, 1000},           {"bulletNum", &RifleSpec::bulletNum, 1, 20},
     {"clipSize", &RifleSpec::clipSize, 1, 1000},       {"ammoPack", &RifleSpec::ammoPack, 0, 100000},
-    {"ammoPackMax", &RifleSpec::ammoPackMax, 0, 100000},
+    {"ammoPackMax", &RifleSpec::ammoPackMax, 0, 100000},  {"damage", &RifleSpec::damage, 1, 100000},
 };
 
 std::string number(double v) {
@@ -162,6 +166,29 @@ void readSpec(const nlohmann::json& j, RifleSpec& s, std::vector<std::string>& p
     if (!zoom.empty()) s.zoomFov = std::move(zoom);
     else if (it->is_array()) problems.push_back("zoomFov has no usable angle; keeping the default steps");
   }
+  // What the bullet carries, and its values per upgrade bought.
+  auto readList = [&](const char* key, auto& list, double low, double high) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_array()) {
+      wrongKind(key, "a list of numbers");
+      return;
+    }
+    list.clear();
+    for (std::size_t k = 0; k < it->size(); ++k) {
+      const auto& e = (*it)[k];
+      const double v = e.is_number() ? e.get<double>() : std::nan("");
+      if (v >= low && v <= high) {
+        list.push_back(static_cast<typename std::decay_t<decltype(list)>::value_type>(v));
+      } else {
+        problems.push_back(std::string(key) + "[" + std::to_string(k) + "] " +
+                           (e.is_number() ? number(v) : std::string("(not a number)")) + " is outside " + number(low) +
+                           " to " + number(high) + "; left out");
+      }
+    }
+  };
+  readList("damageUpgrades", s.damageUpgrades, 1, 100000);
+  readList("rangeUpgrades", s.rangeUpgrades, 0.1, 100000);
 }
 
 // Shot, bolt and reload as the rifle's animator plays them. The rifle's code reads the "Bolt" and
@@ -220,7 +247,10 @@ Ref<GameObject> makeBullet(engine::World& w, const RifleSpec& s) {
   auto b = w.createTemplate("Bullet");
   b->setLocalScale({0.04f, 0.04f, 0.04f});
   b->addComponent<engine::MeshRenderer>(PrimitiveKind::Sphere, Color{0.85f, 0.7f, 0.3f, 1.0f});
-  AS_Bullet::Equip(w, b);
+  auto bullet = AS_Bullet::Equip(w, b);
+  bullet->Damage = s.damage;
+  bullet->MuzzleVelocity = s.muzzleVelocity;
+  bullet->Range = s.range;
   return b;
 }
 
@@ -307,6 +337,7 @@ class RifleTemplateStore : public engine::Behaviour {
  public:
   engine::RefList<GameObject> rifles;
   engine::RefList<GameObject> bullets;
+  std::vector<RifleSpec> specs;
 };
 
 Ref<RifleTemplateStore> store(engine::World& world) {
@@ -323,6 +354,7 @@ Ref<RifleTemplateStore> store(engine::World& world) {
     world.log().warning(error.substr(at, end - at));
     at = end + 1;
   }
+  s->specs = specs;
   auto shell = makeShell(world);
   auto flash = makeFlash(world);
   for (int i = 0; i < kRifleCount; ++i) {
@@ -342,6 +374,29 @@ std::vector<Ref<T>> toVector(const engine::RefList<T>& list) {
 }
 
 }  // namespace
+
+int RifleSpec::damageAt(int upgrades) const {
+  if (upgrades <= 0 || damageUpgrades.empty()) return damage;
+  return damageUpgrades[static_cast<std::size_t>(std::min<int>(upgrades, static_cast<int>(damageUpgrades.size())) - 1)];
+}
+
+float RifleSpec::rangeAt(int upgrades) const {
+  if (upgrades <= 0 || rangeUpgrades.empty()) return range;
+  return rangeUpgrades[static_cast<std::size_t>(std::min<int>(upgrades, static_cast<int>(rangeUpgrades.size())) - 1)];
+}
+
+void applyRifleUpgrades(engine::World& world, const GameData& record) {
+  auto s = store(world);
+  for (int i = 0; i < kRifleCount; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (k >= s->bullets.size() || k >= s->specs.size() || !s->bullets[k]) continue;
+    auto bullet = s->bullets[k]->getComponent<AS_Bullet>();
+    if (!bullet) continue;
+    const CarData* car = k < record.carData.size() ? &record.carData[k] : nullptr;
+    bullet->Damage = s->specs[k].damageAt(car ? car->Damageupgradecount : 0);
+    bullet->Range = s->specs[k].rangeAt(car ? car->Rangeupgradecount : 0);
+  }
+}
 
 std::vector<RifleSpec> loadRifleSpecs(const std::filesystem::path& file, std::string* error) {
   auto specs = builtInRifles();

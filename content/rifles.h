@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "game/player/fps_input_controller.h"
+#include "game/progression/game_data.h"
 
 namespace content {
 
@@ -39,6 +40,18 @@ struct RifleSpec {
   int ammoPackMax = 25;
   float mouseSensitive = 1.0f;
   float bulletLifetime = 5.0f;  // seconds
+  // What the rifle's bullet carries: base damage (a head zone multiplies it by 10), launch speed
+  // factor, and how far the shot is decided (units).
+  int damage = 10;              // [Limit: >= 1]
+  float muzzleVelocity = 790.0f;  // [Limit: > 0]
+  float range = 400.0f;         // units [Limit: > 0]
+  // Damage and range after 1, 2, 3 and 4 upgrades bought in the shop; short lists repeat their
+  // last entry, empty ones keep the base value.
+  std::vector<int> damageUpgrades;
+  std::vector<float> rangeUpgrades;
+
+  int damageAt(int upgrades) const;
+  float rangeAt(int upgrades) const;
 };
 
 // Reads the rifle table. Always returns kRifleCount entries: a missing or unreadable file, or one
@@ -52,6 +65,10 @@ std::vector<RifleSpec> loadRifleSpecs(const std::filesystem::path& file, std::st
 std::vector<engine::Ref<engine::GameObject>> rifleTemplates(engine::World& world);
 // The bullet template each rifle fires, in shop order.
 std::vector<engine::Ref<engine::GameObject>> bulletTemplates(engine::World& world);
+
+// Writes each rifle's bullet damage and range for the upgrades bought in `record` into the bullet
+// templates, so that a rifle made from them afterwards fires what the player paid for.
+void applyRifleUpgrades(engine::World& world, const GameData& record);
 
 struct PlayerRig {
   engine::Ref<engine::GameObject> root;          // tagged "Player"; weapon handler, controller, input

@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/world.h"
 #include "game/characters/npc_pool_manager.h"
+#include "game/combat/hit_body.h"
 #include "game/combat/score_manager.h"
 #include "game/core/game_play.h"
 #include "game/player/as_bullet.h"
@@ -98,6 +99,10 @@ void DamageManager::Dead(int suffix) {
   auto body = gameObject();
   // The kill is paid before the controller hears of it: the last target's death hands the score
   // to the results screen at once, and that score must include this kill.
+  // The kill is told by the zone the last bullet hit (a head kill is a head shot); a body that
+  // died another way keeps its own code.
+  if (hitobject)
+    if (auto zone = hitobject->getComponent<Hit_Body>()) suffix = zone->suffix;
   if (!IsPlayer) AfterDead(suffix);
   if (go().compareTag("Enemy") || go().compareTag("Hunt")) {
     if (auto gp = GamePlay::instance) gp->EnemyKilled(body);

@@ -26,6 +26,8 @@ constexpr float kStillMagnitude = 0.2f;
 constexpr float kConeCos = 0.5f;
 // How far (units) the bullet may go beyond the victim before its kill camera ends.
 constexpr float kPassedMargin = 1.0f;
+// How far (units) wind may carry the kill camera's bullet off its line and still land the shot.
+constexpr float kArriveLateral = 1.0f;
 // Without a usable flight speed the kill camera still ends after this many scaled seconds.
 constexpr float kKillCamFallbackSeconds = 8.0f;
 
@@ -76,7 +78,7 @@ void AS_Bullet::awake() {
     actionPreset = camera->GetPresets();
     if (actionPreset) actionPreset->Shoot(*this);
   }
-  FirstRaylength = 400.0f;
+  FirstRaylength = Range;
 }
 
 void AS_Bullet::start() {
@@ -98,8 +100,9 @@ void AS_Bullet::start() {
     rigidBodyComp->setVelocity(initialVelocity * world().time().deltaTime * 62.0f * bulletSpeed);
   }
   if (bulletCam) {
+    // No lifetime: the flight ends on arrival, or when it misses or overruns (fixedUpdate).
     const float speed = rigidBodyComp ? rigidBodyComp->velocity().length() : 0.0f;
-    const float flight = speed > engine::kEpsilon ? distance(initialPosition, killZonePosition_) / speed
+    const float flight = speed > engine::kEpsilon ? distance(initialPosition, decidedPoint) / speed
                                                   : kKillCamFallbackSeconds;
     killCamDeadline_ = killCamStarted_ + flight + KillCamGraceSeconds;
     return;
@@ -109,7 +112,8 @@ void AS_Bullet::start() {
     else FirstDetectTarget();
   }
   if (initialVelocity.length() > engine::kEpsilon) go().setForward(initialVelocity);
-  world().destroy(go(), LifeTime);
+  const float life = rifleLifeTime > 0.0f ? std::min(LifeTime, rifleLifeTime) : LifeTime;
+  world().destroy(go(), life);
 }
 
 void AS_Bullet::update() {
@@ -138,13 +142,25 @@ void AS_Bullet::fixedUpdate() {
   }
   // The victim waits where it stood until the bullet arrives.
   if (targetToKill) targetToKill->setPosition(targetPosition);
+  // The flight ends a little short of the decided point: the step that would carry the bullet
+  // there or beyond puts it exactly there, whatever the frame rate.
+  const engine::Vec3 along = safeNormal(initialDirection);
+  const engine::Vec3 toPoint = decidedPoint - go().position();
+  const float remaining = dot(toPoint, along);
+  const float lateral = (toPoint - along * remaining).length();
+  const float stepLength = currentVelocity().length() * dt;
+  if (lateral <= kArriveLateral && remaining <= kArriveShort + stepLength) {
+    go().setPosition(decidedPoint - along * kArriveShort);
+    arriveKill();
+    return;
+  }
   // A bullet that wind or an obstacle carried past the victim, or that takes far longer than its
   // flight should, ends the kill camera without the kill: the game must never stay frozen.
-  const bool passed = dot(go().position() - killZonePosition_, initialDirection) > kPassedMargin;
+  const bool passed = remaining < -kPassedMargin || (lateral > kArriveLateral && remaining <= kArriveShort);
   const bool late = world().time().time > killCamDeadline_;
   if (passed || late) {
     killCamEnd = passed ? "passed" : "timeout";
-    endKillCamera(killZonePosition_, false);
+    endKillCamera(decidedPoint, false);
     world().destroy(go());
   }
 }
@@ -188,7 +204,7 @@ void AS_Bullet::DetectTarget() {
         body->ApplyDamage(damage, currentVelocity(), zoneObject.self(), shotDistanceTo(hit->point));
         zone->OnHit(go(), *this);
       } else {
-        startKillCamera(body->go(), collider, D);
+        startKillCamera(*body, *zone, *hit, damage, D);
       }
     }
   }
@@ -199,16 +215,25 @@ void AS_Bullet::DetectTarget() {
   }
 }
 
-void AS_Bullet::startKillCamera(engine::GameObject& body, engine::Collider& zone, float D) {
-  targetToKill = body.self();
-  targetPosition = body.position();
+void AS_Bullet::startKillCamera(DamageManager& body, Hit_Body& zone, const engine::RaycastHit& hit, int damage,
+                                float D) {
+  targetToKill = body.gameObject();
+  targetPosition = body.go().position();
   target = zone.gameObject();
-  killZonePosition_ = zone.go().position();
+  decidedZone = zone.self<Hit_Body>();
+  decidedBody = body.self<DamageManager>();
+  decidedDamage = damage;
+  decidedDistance = shotDistanceTo(hit.point);
+  decidedPoint = hit.point;
   auto gp = GamePlay::instance;
   if (gp && gp->fpsCamera) gp->fpsCamera->setActive(false);
   if (cam) {
     cam->setActive(true);
-    if (auto view = cam->getComponent<AS_BulletCam>()) view->engaged = true;
+    if (auto view = cam->getComponent<AS_BulletCam>()) {
+      view->engaged = true;
+      view->caption = zone.hitPoint + " Shot";
+      view->distance = decidedDistance;
+    }
   }
   bulletCam = true;
   ++killCamsStarted;
@@ -234,23 +259,22 @@ void AS_Bullet::onTriggerEnter(engine::Collider& other) {
     world().destroy(go());
     return;
   }
-  arriveKill(other);
+  // Touching flesh only ends the flight; what it does was decided when the bullet was created.
+  arriveKill();
 }
 
-void AS_Bullet::arriveKill(engine::Collider& zoneCollider) {
-  engine::GameObject& zoneObject = zoneCollider.go();
+void AS_Bullet::arriveKill() {
+  if (!bulletCam) return;
+  const engine::Vec3 velocity = currentVelocity();
   if (auto mesh = getComponent<engine::MeshRenderer>()) mesh->setEnabled(false);
   if (rigidBodyComp) rigidBodyComp->setIsKinematic(true);
-  auto zone = zoneObject.getComponent<Hit_Body>();
-  if (zone) zone->Prepare();
-  if (auto body = zone ? zone->damageManage : engine::Ref<DamageManager>{}) {
-    body->Shot(zone->hitPoint, zone->bonusPoint);
-    body->ApplyDamage(Damage * static_cast<int>(zone->DamageMult), currentVelocity(), zoneObject.self(),
-                      shotDistanceTo(go().position()));
+  if (decidedBody && decidedZone) {
+    decidedBody->Shot(decidedZone->hitPoint, decidedZone->bonusPoint);
+    decidedBody->ApplyDamage(decidedDamage, velocity, decidedZone->gameObject(), decidedDistance);
   }
-  if (zone) zone->OnHit(go(), *this);
+  if (decidedZone) decidedZone->OnHit(go(), *this);
   killCamEnd = "arrived";
-  endKillCamera(zoneObject.position(), true);
+  endKillCamera(decidedPoint, true);
   world().destroy(go());
 }
 

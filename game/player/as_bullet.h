@@ -13,6 +13,8 @@
 #include "engine/physics/physics_world.h"
 
 class AS_Bullet;
+class DamageManager;
+class Hit_Body;
 
 namespace engine {
 class Rigidbody;
@@ -66,6 +68,9 @@ class AS_Bullet : public engine::Behaviour {
   float MuzzleVelocity = 790.0f;
   // Seconds until a bullet that did not start the kill camera is destroyed.
   float LifeTime = 3.0f;
+  // The lifetime the rifle gives the bullet it fires (seconds; 0: none). Like LifeTime it ends only
+  // a bullet that did not start the kill camera, whose flight has no time limit of its own.
+  float rifleLifeTime = 0.0f;
   // Seconds from the stopping hit to destruction.
   float DestroyDuration = 2.0f;
   int HitForce = 3000;
@@ -74,7 +79,9 @@ class AS_Bullet : public engine::Behaviour {
   float bulletSpeed = 1.0f;
   bool DestroyWhenHit = true;
   float RunningRaylength = 40.0f;  // units
-  float FirstRaylength = 20.0f;    // units; 400 once created
+  float FirstRaylength = 20.0f;    // units; Range once created
+  // How far the shot is decided at creation, units: the rifle's range with its upgrades.
+  float Range = 400.0f;
   float DetectorLength = 2000.0f;  // units
   std::vector<std::string> IgnoreTag{"Player", "Enemy"};
   std::vector<std::string> DestroyerTag{"scene"};
@@ -112,6 +119,18 @@ class AS_Bullet : public engine::Behaviour {
   engine::Vec3 latestPosition;
   int hitcount = 0;
   bool targetdetected = false;
+
+  // What the kill decision settled for the kill camera: the zone aimed at, its body, the damage
+  // (bullet damage x the zone's whole multiplier), the distance value and the point on the zone.
+  // The arrival applies exactly these, whichever of the victim's colliders the bullet touches.
+  engine::Ref<Hit_Body> decidedZone;
+  engine::Ref<DamageManager> decidedBody;
+  int decidedDamage = 0;
+  float decidedDistance = 0.0f;
+  engine::Vec3 decidedPoint;
+  // The flight ends this far (units) short of the decided point, so that the camera behind the
+  // bullet stays outside the body.
+  static constexpr float kArriveShort = 0.5f;
 
   // A kill camera whose bullet has not reached flesh after this many scaled seconds beyond its
   // expected flight, or that has flown past the victim, ends without the kill.
@@ -152,8 +171,8 @@ class AS_Bullet : public engine::Behaviour {
 
  private:
   engine::Vec3 currentVelocity() const;
-  void startKillCamera(engine::GameObject& body, engine::Collider& zone, float distance);
-  void arriveKill(engine::Collider& zone);
+  void startKillCamera(DamageManager& body, Hit_Body& zone, const engine::RaycastHit& hit, int damage, float D);
+  void arriveKill();
   // Gives the view back and unfreezes; `lookAt` is where the kill camera turns to.
   void endKillCamera(engine::Vec3 lookAt, bool playHitSound);
   bool receiverCounts(const engine::RaycastHit& hit, engine::GameObject*& receiverObject) const;
@@ -161,6 +180,5 @@ class AS_Bullet : public engine::Behaviour {
 
   double killCamStarted_ = 0.0;
   double killCamDeadline_ = 0.0;
-  engine::Vec3 killZonePosition_;
   std::vector<engine::RaycastHit> hits_;  // scratch for the sweeps; reused every step
 };

@@ -1,5 +1,9 @@
 #include "game/player/as_bullet_cam.h"
 
+#include <cstdio>
+
+#include "engine/camera.h"
+#include "engine/world.h"
 #include "game/core/game_play.h"
 
 void AS_BulletCam::onDestroy() {
@@ -9,4 +13,17 @@ void AS_BulletCam::onDestroy() {
   if (!gp) return;
   gp->EnableUI();
   if (gp->fpsCamera) gp->fpsCamera->setActive(true);
+}
+
+void AS_BulletCam::onGui() {
+  if (!engaged || caption.empty()) return;
+  auto camera = getComponent<engine::Camera>();
+  if (!camera || !camera->isActiveAndEnabled()) return;
+  auto& gui = world().gui();
+  const engine::Vec2 screen = gui.screenSize;
+  char metres[32];
+  std::snprintf(metres, sizeof metres, "  %.1f m", static_cast<double>(distance));
+  const float h = screen.y * 0.08f;
+  gui.label({screen.x * 0.2f, screen.y * 0.06f, screen.x * 0.6f, h}, caption + metres,
+            engine::Color(1.0f, 0.92f, 0.55f, 1.0f));
 }

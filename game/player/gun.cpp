@@ -5,6 +5,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/world.h"
+#include "game/player/as_bullet.h"
 #include "game/player/fps_input_controller.h"
 
 namespace {
@@ -110,7 +111,10 @@ void Gun::Shoot() {
       const engine::Vec3 deviation{Offset.x + static_cast<float>(r1), Offset.y + static_cast<float>(r2),
                                    static_cast<float>(r3)};
       bullet->setForward(camObject.forward() + deviation * 0.001f);
-      w.destroy(bullet, LifeTimeBullet);
+      // A bullet of this game ends its own life: the one that starts the kill camera flies until
+      // it arrives, so it must not inherit the rifle's lifetime.
+      if (auto b = bullet->getComponent<AS_Bullet>()) b->rifleLifeTime = LifeTimeBullet;
+      else w.destroy(bullet, LifeTimeBullet);
       firedBullets_.push_back(bullet);
       ++shotsFired;
       if (MuzzleFX.assigned() && MuzzlePoint) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "engine/services.h"
@@ -33,13 +34,13 @@ class ShotRoad : public ::testing::Test {
 
   // Runs level 1 with `actions` (script lines after the briefing's confirmation) and a fresh save
   // folder; returns the report's state.
-  json run(const std::string& name, const std::string& actions) {
+  json run(const std::string& name, const std::string& actions, const std::string& extra = "") {
     const fs::path script = dir / (name + ".script");
     std::ofstream(script) << "at 0.5 tap ok\n" << actions;
     const fs::path report = dir / (name + ".json");
     data = dir / (name + "-data");
     fs::remove_all(data);
-    const std::string cmd = std::string("'") + SNIPER_APP_PATH + "' --headless --mode campaign --level 1 --seconds 30" +
+    const std::string cmd = std::string("'") + SNIPER_APP_PATH + "' --headless --mode campaign --level 1 --seconds 60" + extra +
                             " --data-dir '" + data.string() + "' --script '" + script.string() + "' --report '" +
                             report.string() + "' > '" + (dir / (name + ".out")).string() + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / (name + ".out"));
@@ -128,6 +129,38 @@ TEST_F(ShotRoad, NearHeadShotKillsAtOnce) {
   EXPECT_LE(d, 30.0);
   EXPECT_EQ(s["score"]["Score"], killPoints(10, d));
 }
+
+struct LateHeadShot {
+  const char* name;
+  double secondsIn;  // after the briefing is confirmed
+  const char* frameLength;
+};
+
+class ShotRoadLate : public ShotRoad, public ::testing::WithParamInterface<LateHeadShot> {};
+
+// However long the level has run, and at high frame rates, the head shot through the kill camera
+// lands on the head: head-shot points and the shot kind, and the level is won.
+TEST_P(ShotRoadLate, HeadShotLandsOnTheHeadAndWinsTheLevel) {
+  const LateHeadShot& c = GetParam();
+  const double t = 0.5 + c.secondsIn;
+  std::ostringstream shot;
+  shot << "at " << t << " aim Smuggler/Head\nat " << t << " hold Fire1\nat " << t + 0.2 << " release Fire1\nat "
+       << t + 16 << " quit\n";
+  json s = run(c.name, shot.str(), std::string(" --frame-length ") + c.frameLength);
+  EXPECT_EQ(scene, "GameOver");
+  EXPECT_EQ(s["killCamera"]["started"], 1);
+  EXPECT_EQ(s["score"]["hitType"], "Head shot");
+  const double d = s["score"]["BestDistance"].get<double>();
+  EXPECT_NEAR(d, 46.0, 3.0);
+  EXPECT_EQ(s["score"]["Score"], 15 + killPoints(15, d)) << "the head's pop-up and a kill paid with the head's bonus";
+  EXPECT_GE(s["score"]["lastKillTime"].get<double>(), c.secondsIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level1, ShotRoadLate,
+                         ::testing::Values(LateHeadShot{"At3sAt60fps", 3, "0.0166667"},
+                                           LateHeadShot{"At10sAt120fps", 10, "0.0083333"},
+                                           LateHeadShot{"At30sAt144fps", 30, "0.0069444"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ShotRoad, BodyShotShowsThePopUpAndDoesNotKill) {
   json s = run("body", "at 1 aim Smuggler/Torso\nat 1 hold Fire1\nat 1.2 release Fire1\nat 1.5 quit\n");
