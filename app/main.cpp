@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   cli.footer(kControls);
   app::LaunchSettings s;
   s.scene = content::kFirstScene;
-  std::string dataDir, scriptPath, reportPath, screenshot, catalogueUrl;
+  std::string dataDir, scriptPath, reportPath, screenshot, catalogueUrl, recordPath, replayPath;
   bool bench = false;
   cli.add_flag("--headless", s.headless, "Run without a window");
   cli.add_option("--scene", s.scene, "Scene to start in");
@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   cli.add_option("--height", s.height, "Window height in pixels");
   cli.add_flag("--bench", bench, "Report frame times at exit (window only)");
   cli.add_option("--catalogue-url", catalogueUrl, "Address of the shop catalogue server");
+  cli.add_option("--record", recordPath, "Headless: write a recording of the run here (seed, frames, input)");
+  cli.add_option("--replay", replayPath, "Headless: play a recording back exactly, checking every frame");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -108,6 +110,50 @@ int main(int argc, char** argv) {
   }
   if (auto err = checkOptions(cli, s); !err.empty()) {
     std::fprintf(stderr, "sniper: %s\n", err.c_str());
+    return 2;
+  }
+
+  // A replay brings its own launch choices, input and starting data folder.
+  app::Recording replay;
+  std::filesystem::path replayData;
+  if (!replayPath.empty()) {
+    if (!scriptPath.empty() || !recordPath.empty()) {
+      std::fprintf(stderr, "sniper: --replay plays its own input; it takes no --script or --record\n");
+      return 2;
+    }
+    std::string err;
+    if (!app::loadRecording(replayPath, replay, err)) {
+      std::fprintf(stderr, "sniper: %s\n", app::clipForEcho(err).c_str());
+      return 2;
+    }
+    auto setting = [&](const char* key) {
+      auto it = replay.settings.find(key);
+      return it == replay.settings.end() ? std::string() : it->second;
+    };
+    s.mode = setting("mode");
+    s.scene = setting("scene");
+    try {
+      s.level = std::stoi(setting("level"));
+      s.rifle = std::stoi(setting("rifle"));
+      s.seed = static_cast<std::uint32_t>(std::stoul(setting("seed")));
+    } catch (const std::exception&) {
+      std::fprintf(stderr, "sniper: %s lacks its launch choices\n", replayPath.c_str());
+      return 2;
+    }
+    s.headless = true;
+    replayData = dataDir.empty() ? std::filesystem::temp_directory_path() /
+                                       ("sniper-replay-" + std::to_string(::getpid()))
+                                 : std::filesystem::path(dataDir);
+    std::error_code ec;
+    if (dataDir.empty()) std::filesystem::remove_all(replayData, ec);
+    if (!app::restoreDataFolder(replayData, replay, err)) {
+      std::fprintf(stderr, "sniper: %s\n", err.c_str());
+      return 2;
+    }
+    dataDir = replayData.string();
+  }
+  if (!recordPath.empty() && !s.headless) {
+    std::fprintf(stderr, "sniper: --record records headless runs; add --headless\n");
     return 2;
   }
 
@@ -131,6 +177,8 @@ int main(int argc, char** argv) {
   cfg.seed = s.seed;
   cfg.paths.persistentData = dataDir.empty() ? engine::defaultPersistentDataPath() : std::filesystem::path(dataDir);
   cfg.paths.streamingAssets = assetsDir();
+  app::Recording recording;
+  if (!recordPath.empty()) app::captureDataFolder(cfg.paths.persistentData, recording);
   engine::World world(std::move(cfg));
   // Systems in stepping order: physics, then animation/audio/UI/touch, then navigation.
   engine::PhysicsWorld::of(world);
@@ -144,7 +192,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // A mission chosen on the command line starts in the gameplay scene unless a scene is named.
-  if (!s.mode.empty() && cli.count("--scene") == 0) s.scene = "GameplayScene";
+  if (!s.mode.empty() && cli.count("--scene") == 0 && replayPath.empty()) s.scene = "GameplayScene";
   if (!world.loadSceneNow(s.scene)) {
     std::fprintf(stderr, "sniper: no scene named '%s'\n", app::clipForEcho(s.scene).c_str());
     return 2;
@@ -194,5 +242,26 @@ int main(int argc, char** argv) {
   (void)catalogueUrl;
   app::ScriptPlayer player(std::move(script.actions));
   app::HeadlessOptions ho{frameLimit, s.frameLength, reportPath};
-  return app::runHeadless(world, ho, player);
+  if (!recordPath.empty()) {
+    recording.settings = {{"mode", s.mode},
+                          {"level", std::to_string(s.level)},
+                          {"rifle", std::to_string(s.rifle)},
+                          {"scene", s.scene},
+                          {"seed", std::to_string(s.seed)}};
+    ho.record = &recording;
+  }
+  if (!replayPath.empty()) ho.replay = &replay;
+  int code = app::runHeadless(world, ho, player);
+  if (!recordPath.empty()) {
+    std::string err;
+    if (!app::saveRecording(recordPath, recording, err)) {
+      std::fprintf(stderr, "sniper: %s\n", err.c_str());
+      if (code == 0) code = 1;
+    }
+  }
+  if (!replayPath.empty() && cli.count("--data-dir") == 0) {
+    std::error_code ec;
+    std::filesystem::remove_all(replayData, ec);
+  }
+  return code;
 }

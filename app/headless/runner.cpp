@@ -22,24 +22,31 @@ std::int64_t frameLimit(int frames, double seconds, float frameLength) {
 
 std::string clipForEcho(std::string_view text) { return engine::clipText(text, 200); }
 
-std::string ScriptPlayer::apply(engine::World& world, double realSeconds) {
+std::string ScriptPlayer::applyAction(engine::World& world, const ScriptAction& a, bool& quit) {
   auto& input = world.input();
   auto& hooks = content::scriptHooks();
+  std::string err;
+  if (a.verb == "hold") input.setButton(a.name, true);
+  else if (a.verb == "release") input.setButton(a.name, false);
+  else if (a.verb == "press") input.pulseButton(a.name);
+  else if (a.verb == "axis") input.setAxis(a.name, a.value);
+  else if (a.verb == "quit") quit = true;
+  else if (a.verb == "tap") err = hooks.tap ? hooks.tap(world, a.name) : "tapping is not available in this build";
+  else if (a.verb == "slider")
+    err = hooks.slider ? hooks.slider(world, a.name, a.value) : "sliders are not available in this build";
+  else if (a.verb == "aim") err = hooks.aim ? hooks.aim(world, a.name) : "aiming is not available in this build";
+  else err = "unknown action";
+  if (a.name == "Escape" && (a.verb == "press" || a.verb == "hold")) escapePressed(world);
+  if (!err.empty()) return "script line " + std::to_string(a.line) + ": " + a.verb + " " + a.name + ": " + err;
+  world.log().debug("script: " + a.verb + (a.name.empty() ? "" : " " + a.name));
+  return {};
+}
+
+std::string ScriptPlayer::apply(engine::World& world, double realSeconds, std::vector<ScriptAction>* applied) {
   while (next_ < actions_.size() && actions_[next_].at <= realSeconds + 1e-9) {
     const ScriptAction& a = actions_[next_++];
-    std::string err;
-    if (a.verb == "hold") input.setButton(a.name, true);
-    else if (a.verb == "release") input.setButton(a.name, false);
-    else if (a.verb == "press") input.pulseButton(a.name);
-    if (a.name == "Escape" && (a.verb == "press" || a.verb == "hold")) escapePressed(world);
-    else if (a.verb == "axis") input.setAxis(a.name, a.value);
-    else if (a.verb == "quit") quit_ = true;
-    else if (a.verb == "tap") err = hooks.tap ? hooks.tap(world, a.name) : "tapping is not available in this build";
-    else if (a.verb == "slider")
-      err = hooks.slider ? hooks.slider(world, a.name, a.value) : "sliders are not available in this build";
-    else if (a.verb == "aim") err = hooks.aim ? hooks.aim(world, a.name) : "aiming is not available in this build";
-    if (!err.empty()) return "script line " + std::to_string(a.line) + ": " + a.verb + " " + a.name + ": " + err;
-    world.log().debug("script: " + a.verb + (a.name.empty() ? "" : " " + a.name));
+    if (applied) applied->push_back(a);
+    if (std::string err = applyAction(world, a, quit_); !err.empty()) return err;
   }
   return {};
 }
@@ -80,21 +87,59 @@ int saveFailureCode(engine::World& world) {
   return 1;
 }
 
+namespace {
+
+// Plays a recording's frames; returns 0, 2 for an event that failed, or kReplayDiverged.
+int replay(engine::World& world, const Recording& recording, std::int64_t& ran) {
+  bool quit = false;
+  for (const RecordedFrame& f : recording.frames) {
+    for (const ScriptAction& e : f.events) {
+      if (std::string err = ScriptPlayer::applyAction(world, e, quit); !err.empty()) {
+        world.log().error("replay: " + err);
+        return 2;
+      }
+    }
+    if (!f.ran || quit) break;
+    world.frame(f.seconds);
+    ++ran;
+    if (stateHash(world) != f.stateHash) {
+      world.log().error("replay: frame " + std::to_string(ran) +
+                        " went another way than in the recording; the run is not reproduced from here on");
+      return kReplayDiverged;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int runHeadless(engine::World& world, const HeadlessOptions& o, ScriptPlayer& script) {
   const std::int64_t frames = o.frames;
   int code = 0;
   std::int64_t ran = 0;
-  for (std::int64_t i = 0; i < frames; ++i) {
-    std::string err = script.apply(world, world.time().unscaledTime);
+  if (o.replay) code = replay(world, *o.replay, ran);
+  for (std::int64_t i = 0; !o.replay && i < frames; ++i) {
+    RecordedFrame rec;
+    std::string err = script.apply(world, world.time().unscaledTime, o.record ? &rec.events : nullptr);
+    const bool ends = !err.empty() || script.quitRequested() || world.device().quitRequested();
+    if (ends && o.record) {
+      rec.ran = false;
+      o.record->frames.push_back(std::move(rec));
+    }
     if (!err.empty()) {
       std::fprintf(stderr, "sniper: %s\n", err.c_str());
       world.log().error(err);
       code = 2;
       break;
     }
-    if (script.quitRequested() || world.device().quitRequested()) break;
+    if (ends) break;
     world.frame(o.frameLength);
     ++ran;
+    if (o.record) {
+      rec.seconds = o.frameLength;
+      rec.stateHash = stateHash(world);
+      o.record->frames.push_back(std::move(rec));
+    }
   }
   // Said before the report is built, so that the report's log holds the line too.
   const int saveCode = saveFailureCode(world);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/headless/recording.h"
 #include "app/headless/script.h"
 #include "engine/world.h"
 
@@ -36,9 +37,12 @@ std::string clipForEcho(std::string_view text);
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(std::vector<ScriptAction> actions) : actions_(std::move(actions)) {}
-  // Applies every action due at `realSeconds`. Returns an empty string, or the error naming the line.
-  std::string apply(engine::World& world, double realSeconds);
+  // Applies every action due at `realSeconds`, adding each to `applied` when given. Returns an
+  // empty string, or the error naming the line.
+  std::string apply(engine::World& world, double realSeconds, std::vector<ScriptAction>* applied = nullptr);
   bool quitRequested() const { return quit_; }
+  // One action, as a script line or a recording plays it; sets `quit` for "quit".
+  static std::string applyAction(engine::World& world, const ScriptAction& action, bool& quit);
 
  private:
   std::vector<ScriptAction> actions_;
@@ -50,10 +54,15 @@ struct HeadlessOptions {
   std::int64_t frames = 600;
   float frameLength = 1.0f / 60.0f;
   std::string reportPath; // empty: no report
+  Recording* record = nullptr;         // filled frame by frame when given
+  const Recording* replay = nullptr;   // played instead of the script and the frame count
 };
 
+// Exit code of a replay whose run went another way than the recording's.
+inline constexpr int kReplayDiverged = 3;
+
 // Runs the frames; writes the report (also after a script error). Returns the process exit code:
-// 0, 1 when the report or a save could not be written, 2 for a script error.
+// 0, 1 when the report or a save could not be written, 2 for a script error, kReplayDiverged.
 int runHeadless(engine::World& world, const HeadlessOptions& options, ScriptPlayer& script);
 
 // 1 (after saying so on stderr) when a save of this process failed, else 0.
