@@ -61,7 +61,9 @@ TEST_F(RecordReplay, AKillCameraMissionReplaysToTheSameReport) {
       << readText(dir / "o1");
   const json original = readJson(dir / "a.json");
   ASSERT_FALSE(original.is_discarded());
-  if (canFire) EXPECT_EQ(original["state"]["killCamera"]["started"], 1) << original["state"]["killCamera"].dump();
+  if (canFire) {
+    EXPECT_EQ(original["state"]["killCamera"]["started"], 1) << original["state"]["killCamera"].dump();
+  }
   const std::string recording = readText(rec);
   EXPECT_NE(recording.find(" Saved GameData\n"), std::string::npos) << "the starting save travels with it";
   EXPECT_NE(recording.find("set seed 7"), std::string::npos);

@@ -37,13 +37,15 @@ TEST(NrbfStringPrefix, RoundTripsAtEveryWidthBoundary) {
     ASSERT_TRUE(bytes) << bytes.error().message;
     const Bytes& out = bytes.value();
 
-    // On the wire: the record type 6, the object id, then the prefix and the bytes.
-    Bytes expected = sevenBitPrefix(length);
+    // On the wire: the record type, the object id 1, then the prefix and the bytes, then the end.
+    Bytes expected{static_cast<std::uint8_t>(nrbf::RecordType::BinaryObjectString), 1, 0, 0, 0};
+    const Bytes prefix = sevenBitPrefix(length);
+    expected.insert(expected.end(), prefix.begin(), prefix.end());
     expected.insert(expected.end(), text.begin(), text.end());
-    auto at = std::search(out.begin(), out.end(), expected.begin(), expected.end());
-    ASSERT_NE(at, out.end()) << "prefix of " << width << " byte(s) not found before the text";
-    ASSERT_GE(at - out.begin(), 5);
-    EXPECT_EQ(*(at - 5), static_cast<std::uint8_t>(nrbf::RecordType::BinaryObjectString));
+    expected.push_back(static_cast<std::uint8_t>(nrbf::RecordType::MessageEnd));
+    ASSERT_GE(out.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.end() - static_cast<std::ptrdiff_t>(expected.size())))
+        << "the string record does not end the stream with a " << width << "-byte prefix";
 
     auto back = nrbf::read(out);
     ASSERT_TRUE(back) << back.error().describe();

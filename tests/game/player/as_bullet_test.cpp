@@ -38,7 +38,9 @@ TEST_F(BulletTest, KillCameraStartsJustPastThirtyUnits) {
     frames(1);
     EXPECT_EQ(static_cast<bool>(bullet) && bullet->bulletCam, killCam);
     EXPECT_EQ(b.damage->hp <= 0, !killCam) << "applied at once only without the kill camera";
-    if (killCam) ASSERT_TRUE(until([&] { return !bullet; }, 5.0));
+    if (killCam) {
+      ASSERT_TRUE(until([&] { return !bullet; }, 5.0));
+    }
     if (b.root) w().destroy(b.root);
     frames(3);
     ASSERT_FALSE(registry->frozen());

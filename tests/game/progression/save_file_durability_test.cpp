@@ -180,7 +180,9 @@ TEST_F(SaveDurability, APowerCutAtAnyCallLeavesTheOldOrTheNewRecord) {
     ASSERT_TRUE(kept) << "the save file vanished";
     const GameData onDisk = SaveLoadManager::Decode(*kept);
     EXPECT_TRUE(onDisk == oldRecord || onDisk == newRecord);
-    if (!reported) EXPECT_EQ(onDisk, newRecord) << "reported as saved, but a power cut brings back the old file";
+    if (!reported) {
+      EXPECT_EQ(onDisk, newRecord) << "reported as saved, but a power cut brings back the old file";
+    }
   }
 }
 
