@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "content/content.h"
+#include "content/human_motion.h"
 #include "engine/audio/audio_source.h"
 #include "engine/camera.h"
 #include "engine/physics/physics.h"
@@ -73,7 +74,9 @@ Ref<GameObject> makePart(World& w, bool asTemplate, const Part& p, const Ref<Gam
   o->setLocalPosition(p.centre);
   o->setLocalEulerAngles(p.euler);
   o->setLocalScale(p.size);
-  o->addComponent<engine::MeshRenderer>(p.shape, colourOf(p, look));
+  auto renderer = o->addComponent<engine::MeshRenderer>(p.shape, colourOf(p, look));
+  const std::string_view n = p.name;
+  renderer->customMesh = humanPartMesh(n == "Torso" ? 0 : n == "Hips" ? 4 : n == "Head" ? 3 : n.starts_with("Upper") ? 1 : 2);
   return o;
 }
 
@@ -96,12 +99,40 @@ Ref<GameObject> findByPath(World& world, const std::string& path) {
   return {};
 }
 
+// "@TAG" or "@TAG/Part": the active object with that tag nearest to `from` (that has the part, when
+// one is named), or its part.
+Ref<GameObject> findByTag(World& world, const std::string& spec, Vec3 from) {
+  const auto slash = spec.find('/');
+  const std::string tag = spec.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+  const std::string part = slash == std::string::npos ? std::string() : spec.substr(slash + 1);
+  Ref<GameObject> best;
+  float bestDistance = 0;
+  for (const auto& o : world.findGameObjectsWithTag(tag)) {
+    Ref<GameObject> aimed = o;
+    if (!part.empty()) {
+      aimed = o->findChild(part);
+      if (!aimed && part.find('/') == std::string::npos) aimed = o->findDescendant(part);
+      if (!aimed || !aimed->activeInHierarchy()) continue;
+    }
+    const float d = (aimed->position() - from).length();
+    if (!best || d < bestDistance) {
+      best = aimed;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
 std::string aimAt(World& world, const std::string& name) {
-  auto target = findByPath(world, name);
-  if (!target) return "no active object named '" + name + "'";
   Ref<GameObject> eye;
   if (auto gp = GamePlay::instance; gp && gp->fpsCamera && gp->fpsCamera->activeInHierarchy()) eye = gp->fpsCamera;
   else if (auto camera = world.mainCamera()) eye = camera->gameObject();
+  const bool byTag = !name.empty() && name[0] == '@';
+  if (byTag && name.size() < 2) return "'@' needs a tag";
+  auto target = byTag ? findByTag(world, name, eye ? eye->position() : Vec3{}) : findByPath(world, name);
+  if (!target) return byTag ? "no active object tagged '" + name.substr(1, name.find('/') - 1) + "'" +
+                                  (name.find('/') == std::string::npos ? "" : " with a part '" + name.substr(name.find('/') + 1) + "'")
+                            : "no active object named '" + name + "'";
   if (!eye) return "no player camera to aim with";
   const Vec3 d = target->position() - eye->position();
   const float len = d.length();

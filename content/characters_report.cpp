@@ -12,10 +12,22 @@ namespace {
 // state.characters.list[]: one entry per character behaviour in the scene, live or dead.
 void writeCharacters(engine::World& world, nlohmann::json& state) {
   auto& list = state["characters"]["list"] = nlohmann::json::array();
+  const engine::GameObject* last = nullptr;
   for (const auto& b : world.findObjectsOfType<engine::Behaviour>(true)) {
     auto* c = dynamic_cast<const ReportedCharacter*>(b.get());
     if (!c) continue;
     const auto& o = b->go();
+    // A body with several character behaviours (a civilian and its route walk) is one character:
+    // the first behaviour added speaks for it.
+    if (&o == last || o.isTemplate()) continue;
+    if (o.activeSelf() && !o.activeInHierarchy()) continue;  // a spawner's walker template
+    bool seen = false;
+    for (const auto& other : o.behaviours()) {
+      if (other.get() == b.get()) break;
+      if (dynamic_cast<const ReportedCharacter*>(other.get())) seen = true;
+    }
+    if (seen) continue;
+    last = &o;
     const engine::Vec3 p = o.position();
     list.push_back({{"name", o.name()},
                     {"tag", o.tag()},

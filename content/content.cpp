@@ -4,6 +4,7 @@
 #include "content/game_over_scene.h"
 #include "content/gameplay_scene.h"
 #include "content/placeholder_scenes.h"
+#include "content/predator_modes.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "game/frontend/level_selection.h"
@@ -29,6 +30,7 @@ void registerAll(engine::World& world) {
   world.registerScene(kGameplayScene, buildGameplayScene);
   registerGameplayReport();
   registerCharactersReport();
+  registerPredatorsReport();
   world.registerScene(kGameOverScene, buildGameOverScene);
   registerShotReport();
   registerAimHook();

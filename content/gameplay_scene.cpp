@@ -4,22 +4,23 @@
 
 #include "content/bodies.h"
 #include "content/landscape.h"
+#include "content/level_cast_builder.h"
+#include "content/player_health.h"
+#include "content/predator_modes.h"
 #include "content/level_table.h"
 #include "content/rifles.h"
 #include "engine/audio/audio_source.h"
 #include "engine/camera.h"
 #include "engine/input/touch_controls.h"
+#include "engine/nav/nav_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_builders.h"
 #include "game/characters/civilian_ai.h"
 #include "game/characters/enemy_ai.h"
 #include "game/characters/npc_pool_manager.h"
-#include "game/characters/shark_spawner.h"
 #include "game/combat/score_manager.h"
 #include "game/core/game_play.h"
-#include "game/cutscenes/hunter_cutscene.h"
-#include "game/cutscenes/survival_cutscene.h"
 #include "game/frontend/level_selection.h"
 #include "game/mission/event_manager.h"
 #include "game/mission/mission_text_typing.h"
@@ -43,24 +44,6 @@ using engine::World;
 using engine::ui::Box;
 
 constexpr Color kPanel{0.05f, 0.07f, 0.06f, 0.75f};
-constexpr Color kSoldierGreen{0.33f, 0.40f, 0.30f, 1.0f};
-constexpr Color kSoldierGrey{0.42f, 0.44f, 0.42f, 1.0f};
-
-// A distinct accent per target kind, so that kinds tell apart through the scope.
-Color accentFor(const std::string& name) {
-  static const Color accents[] = {{0.85f, 0.1f, 0.1f, 1}, {0.95f, 0.5f, 0.05f, 1}, {0.95f, 0.85f, 0.1f, 1},
-                                  {0.1f, 0.45f, 0.9f, 1},  {0.6f, 0.15f, 0.75f, 1}, {0.9f, 0.9f, 0.9f, 1}};
-  std::size_t h = 0;
-  for (char c : name) h = h * 31 + static_cast<unsigned char>(c);
-  return accents[h % (sizeof accents / sizeof accents[0])];
-}
-
-// A standing human with its hit zones, ragdoll and health bar, in the kind's colours.
-Ref<GameObject> body(World& world, const std::string& name, const std::string& tag, const Ref<GameObject>& parent,
-                     Vec3 position, Color clothes, Color accent) {
-  return buildHumanBody(world, name, tag, parent, position, BodyLook{clothes, accent});
-}
-
 Ref<GameObject> startPointObject(World& world, std::string name, const Ref<GameObject>& parent, const StartPoint& s) {
   auto o = world.createObject(std::move(name), parent);
   o->setPosition(s.position);
@@ -108,7 +91,14 @@ void buildGameplayScene(World& world) {
   world.createObject("ScoreManager")->addComponent<ScoreManager>();
   world.createObject("NPCPoolManager")->addComponent<NPCPoolManager>();
 
-  buildLandscape(world, landscapeSiteFor(data, ModeSelection::Selected(), LevelSelection::Selected()));
+  // The play area is about 480 by 470 units: half-unit cells keep its navigation build well under
+  // a second while agents (radius 0.4) still pass between buildings.
+  auto& navBuild = engine::NavSystem::of(world).settings().build;
+  navBuild.cellSize = 0.5f;
+  navBuild.cellHeight = 0.2f;
+  navBuild.agentRadius = 0.5f;
+  const LandscapeSite site = landscapeSiteFor(data, ModeSelection::Selected(), LevelSelection::Selected());
+  buildLandscape(world, site);
 
   // HUD --------------------------------------------------------------------------------------
   auto hud = engine::ui::createCanvas(world, "mainCanvas", 0)->gameObject();
@@ -118,6 +108,7 @@ void buildGameplayScene(World& world) {
   // The player rig, its scope overlay, zoom slider and round count on the HUD; the rifle templates
   // of the shop, of which the controller copies the chosen one under the rig's mount.
   const PlayerRig rig = buildPlayerRig(world, hud);
+  addPlayerHealth(world, rig, hud);
   // The zoom slider stands upright: it fills from the bottom and needs no sideways handle.
   if (auto handle = rig.zoomSlider->gameObject()->findChild("Handle")) handle->setActive(false);
   if (auto fill = rig.zoomSlider->gameObject()->findChild("Fill"))
@@ -223,6 +214,12 @@ void buildGameplayScene(World& world) {
   gp->internetconnectionerror = offline;
   auto skip = button(world, gp, "SkipCutscene", overlay, {1080, 620, 180, 70}, "Skip", [](GamePlay& g) { g.SkipCutscene(); });
   skip->gameObject()->setActive(false);
+  if (auto r = skip->getComponent<engine::UiRect>()) {
+    // Bottom right at any aspect.
+    r->anchorMin = r->anchorMax = r->pivot = {1.0f, 1.0f};
+    r->anchoredPosition = {-20.0f, -30.0f};
+    r->sizeDelta = {180.0f, 70.0f};
+  }
   gp->uiContainer.skipBtn = skip->gameObject();
   auto help = engine::ui::createPanel(world, "ObjectivePannel", overlay, {290, 110, 700, 500}, kPanel)->gameObject();
   engine::ui::createText(world, "HelpText", help, {20, 20, 660, 360},
@@ -255,16 +252,11 @@ void buildGameplayScene(World& world) {
     record.LevelsObject = content;
     record.Playerpos = startPointObject(world, "PlayerStart", content, l.start);
     record.noOtherKills = l.noOtherKills;
-    for (const auto& target : l.targets) {
+    for (const auto& target : l.targets)
       record.targets.push_back({target.targetName, target.targetCount, target.targetSprite});
-      const Color clothes = target.targetName.size() % 2 ? kSoldierGreen : kSoldierGrey;
-      for (const auto& p : target.positions)
-        body(world, target.targetName, "Enemy", content, p, clothes, accentFor(target.targetName));
-    }
-    for (const auto& o : l.others) body(world, o.name, "Enemy", content, o.position, kSoldierGrey, kSoldierGreen);
-    static const Color bright[] = {{0.95f, 0.2f, 0.6f, 1}, {0.2f, 0.8f, 0.95f, 1}, {1.0f, 0.85f, 0.2f, 1}};
-    for (std::size_t i = 0; i < l.civilians.size(); ++i)
-      body(world, "Civilian", "civilian", content, l.civilians[i], bright[i % 3], bright[(i + 1) % 3]);
+    // Only the level being played gets its people: the others are never shown in this scene.
+    if (ModeSelection::Selected() == ModeSelection::Campaign && l.level == LevelSelection::Selected())
+      buildLevelCast(world, content, l, site);
     auto shortHelp = textPanel(world, std::string(name) + "Help", overlay, {20, 640, 700, 60},
                                "ShortHelpText", shortHelpText(l), 22);
     shortHelp->setActive(false);
@@ -274,25 +266,8 @@ void buildGameplayScene(World& world) {
 
   // Survival -------------------------------------------------------------------------------------
   gp->survivalMode.playerPosition = startPointObject(world, "SurvivalStart", {}, data.survival.start);
-  auto survivalSpawner = world.createObject("SurvivalSpawner");
-  survivalSpawner->addComponent<SharkSpawner>();
-  for (std::size_t i = 0; i < data.survival.spawnPoints.size(); ++i)
-    world.createObject("SpawnPoint" + std::to_string(i + 1), survivalSpawner)->setPosition(data.survival.spawnPoints[i]);
-  survivalSpawner->setActive(false);
-  gp->survivalMode.spawner = survivalSpawner;
-  auto survivalCutscene = world.createObject("SurvivalCutscene");
-  survivalCutscene->addComponent<SurvivalCutscene>();
-  survivalCutscene->setActive(false);
-  gp->survivalMode.cutsceneManager = survivalCutscene;
-
   // Hunter ---------------------------------------------------------------------------------------
   gp->hunterMode.playerPosition = startPointObject(world, "HunterStart", {}, data.hunter.start);
-  auto hunterSpawner = world.createObject("HunterSpawner");
-  hunterSpawner->addComponent<SharkSpawner>();
-  for (std::size_t i = 0; i < data.hunter.spawnPoints.size(); ++i)
-    world.createObject("SpawnPoint" + std::to_string(i + 1), hunterSpawner)->setPosition(data.hunter.spawnPoints[i]);
-  hunterSpawner->setActive(false);
-  gp->hunterMode.spawner = hunterSpawner;
   auto objectivesObject = world.createObject("HunterObjectives");
   auto objectives = objectivesObject->addComponent<ObjectiveManager>();
   for (std::size_t i = 0; i < data.hunter.creatures.size(); ++i) {
@@ -307,10 +282,9 @@ void buildGameplayScene(World& world) {
   }
   objectivesObject->setActive(false);
   gp->hunterMode.objectiveManager = objectives;
-  auto hunterCutscene = world.createObject("HunterCutscene");
-  hunterCutscene->addComponent<HunterCutscene>();
-  hunterCutscene->setActive(false);
-  gp->hunterMode.cutsceneManager = hunterCutscene;
+
+  // Spawners, creatures and the mode cutscenes of Survival and Hunter.
+  buildPredatorModes(world, *gp, data, {killCount, briefingCanvas});
 
 }
 

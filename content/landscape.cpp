@@ -611,6 +611,7 @@ LandscapeSite landscapeSiteFor(const GameplayData& data, ModeSelection::ModeType
     for (const auto& t : l.targets) add(t.positions);
     for (const auto& o : l.others) site.keepInView.push_back(o.position);
     add(l.civilians);
+    add(l.paths);
   }
   return site;
 }

@@ -31,6 +31,27 @@ std::vector<engine::Vec3> points(const json& j) {
   return out;
 }
 
+// Where the cast walks: the place keeps these clear like the bodies' own spots.
+std::vector<engine::Vec3> castPaths(const LevelCast& cast) {
+  std::vector<engine::Vec3> out;
+  auto add = [&](const std::vector<engine::Vec3>& v) { out.insert(out.end(), v.begin(), v.end()); };
+  for (const auto& b : cast.soldiers) {
+    add(b.role.route);
+    if (b.role.hasFlee) out.push_back(b.role.flee);
+  }
+  for (const auto& c : cast.civilians) {
+    add(c.route);
+    if (c.hasFlee) out.push_back(c.flee);
+  }
+  add(cast.mines);
+  for (const auto& w : cast.walkers) {
+    out.push_back(w.spawn);
+    for (const auto& r : w.routes) add(r);
+  }
+  for (const auto& a : cast.animals) add(a.route);
+  return out;
+}
+
 }  // namespace
 
 namespace {
@@ -61,13 +82,12 @@ LevelSpec parseLevel(const json& l, int expected, std::string& field) {
     target.positions = points(t.value("positions", json::array()));
     spec.targets.push_back(std::move(target));
   }
-  k = 0;
-  for (const auto& o : l.value("others", json::array())) {
-    field = "others[" + std::to_string(k++) + "]";
-    spec.others.push_back({o.at("name").get<std::string>(), vec3(o.at("position"))});
-  }
-  field = "civilians";
-  spec.civilians = points(l.value("civilians", json::array()));
+  field = "cast";
+  parseCast(l, spec.level, spec.cast, spec.warnings);
+  for (const auto& b : spec.cast.soldiers)
+    if (!b.target) spec.others.push_back({b.name, b.position});
+  for (const auto& c : spec.cast.civilians) spec.civilians.push_back(c.position);
+  spec.paths = castPaths(spec.cast);
   field = "story";
   spec.story = l.value("story", std::string());
   return spec;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/level_cast.h"
 #include "engine/math.h"
 
 namespace content {
@@ -36,8 +37,11 @@ struct LevelSpec {
   bool noOtherKills = false;
   std::vector<TargetSpec> targets;
   std::vector<PlacedBody> others;        // enemies that are no target
-  std::vector<engine::Vec3> civilians;
+  std::vector<engine::Vec3> civilians;  // where each civilian starts
   std::string story;
+  LevelCast cast;                      // who is there and what they do
+  std::vector<engine::Vec3> paths;     // route, flee, spawn and mine points of the cast
+  std::vector<std::string> warnings;   // character entries that were left out, and why
 };
 
 struct CreatureSpec {

@@ -21,6 +21,8 @@ using engine::World;
 void startMission(World& w, ModeSelection::ModeType mode) {
   auto m = w.createObject("ModeSelection")->addComponent<ModeSelection>();
   m->modeType = mode;
+  // A mode just chosen plays its opening cutscene once (Hunter and Survival).
+  w.prefs().setInt("Cutscene", 1);
   if (mode == ModeSelection::Campaign) {
     int next = 1;
     if (SingltonClass::Instance && SingltonClass::Instance->data)

@@ -9,6 +9,7 @@
 //   at 2   axis Mouse X 0.3   keep an axis at a value until changed
 //   at 3   slider Zoom 1.3    set a slider as a drag would
 //   at 4   aim Target/Head    turn the player's view to face a scene object (a path through children)
+//   at 4   aim @Enemy/Head    the same for the nearest active object tagged "Enemy" (or its part)
 //   at 9   quit
 
 #include <string>

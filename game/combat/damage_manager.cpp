@@ -4,11 +4,15 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/image.h"
 #include "engine/world.h"
+#include "game/characters/enemy_ai.h"
 #include "game/characters/npc_pool_manager.h"
 #include "game/combat/hit_body.h"
 #include "game/combat/score_manager.h"
 #include "game/core/game_play.h"
 #include "game/player/as_bullet.h"
+#include "game/player/damage_indicator.h"
+#include "game/player/fps_input_controller.h"
+#include "game/player/pain_fade.h"
 #include "kit/first_person_controller.h"
 #include "kit/kit_registry.h"
 
@@ -33,8 +37,12 @@ void DamageManager::update() {
 void DamageManager::ApplyDamage(int damage, const engine::Ref<engine::GameObject>& attacker) {
   hp -= damage;
   if (go().compareTag("Player")) {
-    if (!hitsound.empty())
+    if (auto input = getComponent<FPSInputController>(); input && input->painImage)
+      fader = input->painImage->getComponent<PainFade>();
+    const bool fading = fader && fader->IsFading();
+    if (!fading && !hitsound.empty())
       if (auto audio = getComponent<engine::AudioSource>()) audio->playOneShot(hitsound.front());
+    if (fader) fader->StartFader();
     if (healthBar && healthBarFiller)
       if (auto image = healthBarFiller->getComponent<engine::Image>())
         image->setFillAmount(static_cast<float>(hp) / static_cast<float>(maxHp));
@@ -54,6 +62,7 @@ bool DamageManager::ApplyDamage(int damage, engine::Vec3 velosity, const engine:
   distancedamage = distance;
   hp -= damage;
   if (go().compareTag("Enemy")) {
+    if (auto enemy = getComponent<EnemyAI>()) enemy->Flinch(velosity, hit);
     if (!hitsound.empty())
       if (auto audio = getComponent<engine::AudioSource>()) audio->playOneShot(hitsound.front());
     if (healthBar) {
@@ -87,6 +96,7 @@ void DamageManager::ApplyHitDirection(const engine::GameObject& hitTransform) {
   // The attacker's facing decides, not where it stands.
   const float a = engine::signedAngle(rig.forward(), hitTransform.forward(), rig.up());
   lastHitDirection = HitDirectionCode(a);
+  if (auto indicator = DamageIndicator::instance) indicator->ShowDamageDirection(lastHitDirection);
 }
 
 void DamageManager::Shot(const std::string& type, int bonus) {

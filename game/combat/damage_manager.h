@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "game/player/pain_fade.h"
 
 class DamageManager : public engine::Behaviour {
  public:
@@ -42,6 +43,8 @@ class DamageManager : public engine::Behaviour {
   // The hit-direction code of the last blow with an attacker (1 front, 2 back, 3 right, 4 left;
   // 0 none yet), for the player's indicator.
   int lastHitDirection = 0;
+  // The player's pain fader, found on the player input's pain picture at each blow.
+  engine::Ref<PainFade> fader;
   // The ragdoll made on death; absent before it, or once its lifetime ran out.
   engine::Ref<engine::GameObject> ragdoll;
 

@@ -7,6 +7,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/characters/civilian_ai.h"
 #include "game/characters/npc_pool_manager.h"
+#include "game/characters/shark_ai.h"
 #include "game/characters/shark_spawner.h"
 #include "game/combat/score_manager.h"
 #include "game/cutscenes/hunter_cutscene.h"
@@ -381,6 +382,7 @@ void GamePlay::FreezeAll() {
     if (e) e->Freeze();
   });
   if (auto registry = NPCPoolManager::instance) registry->FreezeAll();
+  SharkAI::FreezeAllIn(world(), true);
 }
 
 void GamePlay::UnFreezeAll() {
@@ -388,6 +390,7 @@ void GamePlay::UnFreezeAll() {
     if (e) e->UnFreeze();
   });
   if (auto registry = NPCPoolManager::instance) registry->UnFreezeAll();
+  SharkAI::FreezeAllIn(world(), false);
 }
 
 // HUD ------------------------------------------------------------------------------------------

@@ -1,11 +1,12 @@
 #pragma once
-// The Hunter mode's opening cutscene, played once after the mode is chosen. Declared with the start
-// the gameplay controller calls; the shots come with the cutscenes, and they hand back through the
-// controller's StopCutscene.
+// The Hunter mode's opening cutscene: the savanna and its creatures, shot by shot, before the
+// briefing.
 
-#include "engine/behaviour.h"
+#include "game/cutscenes/mode_cutscene.h"
 
-class HunterCutscene : public engine::Behaviour {
+class HunterCutscene : public ModeCutscene {
  public:
-  virtual void StartCutscene();
+  HunterCutscene() = default;
+  HunterCutscene(const HunterCutscene&) = default;
+  const char* cutsceneName() const override { return "HunterCutscene"; }
 };

@@ -1,11 +1,13 @@
 #pragma once
-// The Survival mode's opening cutscene, played once after the mode is chosen. Declared with the start
-// the gameplay controller calls; the shots come with the cutscenes, and they hand back through the
-// controller's StopCutscene.
+// The Survival mode's opening cutscene; during its second shot the first two actors of that shot
+// back away at 8 units per second.
 
-#include "engine/behaviour.h"
+#include "game/cutscenes/mode_cutscene.h"
 
-class SurvivalCutscene : public engine::Behaviour {
+class SurvivalCutscene : public ModeCutscene {
  public:
-  virtual void StartCutscene();
+  SurvivalCutscene() = default;
+  SurvivalCutscene(const SurvivalCutscene&) = default;
+  const char* cutsceneName() const override { return "SurvivalCutscene"; }
+  void update() override;
 };

@@ -63,6 +63,7 @@ void ObjectiveManager::ObjectiveTargetKilled(const engine::Ref<engine::GameObjec
   if (counted) {
     for (const auto& lane : targetsInLine)
       if (lane.amount > 0) return;
+    completed += 1;
     GenerateObjective();
     if (controller) controller->ShowNotifPanel("Objective Completed! See Next objective!", engine::Color::green());
     world().log().debug("<color=green>OBJECTIVE SUCCESSFULL </color>");

@@ -33,6 +33,8 @@ class ObjectiveManager : public engine::Behaviour {
   // Pictures of the kinds, put on `targetImages` before the first frame.
   std::vector<std::string> targetSprites;
   std::array<TargetsInLane, kKinds> targetsInLine{};
+  // Objectives completed in this run.
+  int completed = 0;
 
   void start() override;
   void GenerateObjective();

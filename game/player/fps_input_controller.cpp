@@ -15,7 +15,6 @@ void FPSInputController::start() {
   mygun = world().findObjectOfType<AnimatedGun>();
   showAmmo();
   if (slid && mygun) slid->setMaxValue(std::max(0.0f, static_cast<float>(mygun->ZoomFOVLists.size()) - 1.0f));
-  showCrosshair = false;
 }
 
 void FPSInputController::showAmmo() {

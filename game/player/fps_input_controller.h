@@ -40,6 +40,9 @@ class FPSInputController : public engine::Behaviour {
   // How far the aim ray looks for a body under the crosshair, units.
   static constexpr float kAimRayLength = 1000.0f;
 
+  // The crosshair is hidden as the scene starts, when the rig is made; a rig that is inactive
+  // until later (through a mode cutscene) must not hide it again then.
+  void awake() override { showCrosshair = false; }
   void start() override;
   void update() override;
 

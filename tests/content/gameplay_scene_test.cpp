@@ -59,7 +59,6 @@ TEST(LevelTable, OneBadEntryDropsOnlyItsLevel) {
       {R"({"level":2,"start":{"position":[0,0]}})", "level entry 2, start: a position must be three numbers"},
       {R"({"level":2,"start":{"position":[0,0,0]},"targets":[{"targetName":"A","targetCount":-1}]})",
        "level entry 2, targets[0]: a negative"},
-      {R"({"level":2,"start":{"position":[0,0,0]},"others":[{"name":5,"position":[0,0,0]}]})", "level entry 2, others[0]"},
       {R"({"level":2})", "level entry 2, start:"},
       {R"("two")", "level entry 2, level:"},
   };

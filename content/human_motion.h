@@ -1,0 +1,35 @@
+#pragma once
+// How people move on screen: the shared animator controller of human bodies (stand, walk, run and
+// flinch chosen by "movementX", an "attack" state played by name) and the pose behaviour that
+// swings a body's limbs by the animator's state; and the low-poly shapes of their parts.
+
+#include <memory>
+
+#include "engine/anim/animator_controller.h"
+#include "engine/game_object.h"
+#include "engine/render/mesh.h"
+
+namespace content {
+
+// One controller for every human body: states "Stand", "Walk", "Run", "Flinch", "attack", with
+// the parameters the characters set ("movementX", "move", "IsRun", "Iswalk", "State", "Shoot",
+// "MoveVelocity", "hardleDetect").
+engine::AnimatorControllerPtr humanAnimatorController();
+
+// A lathed, flat-shaded shape in the unit box (x, z in [-0.5, 0.5], y in [-0.5, 0.5]): 0 torso,
+// 1 upper limb, 2 lower limb, 3 head, 4 hips.
+std::shared_ptr<const engine::Mesh> humanPartMesh(int shape);
+
+// Poses the limbs of the body it sits on (parts named UpperArm_L ... LowerLeg_R, Torso, Head)
+// from the state and time of the body's animator, after all frame hooks.
+class HumanPose : public engine::Behaviour {
+ public:
+  HumanPose() = default;
+  HumanPose(const HumanPose&) = default;
+  void lateUpdate() override;
+
+ private:
+  float weight_[4] = {1, 0, 0, 0};  // blend of stand, walk, run, flinch
+};
+
+}  // namespace content

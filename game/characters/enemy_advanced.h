@@ -1,0 +1,81 @@
+#pragma once
+// An armed soldier that fires back: wanders between patrol points until the player has fired his
+// first shot and is within its detection distance, then turns on him, closes in and fires
+// projectiles with a random spread. Moves by navigation agent, or without one by character
+// controller with its own gravity. Drives "State", "Shoot" and "MoveVelocity" on its animator.
+
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/character_controller.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "game/characters/freezable.h"
+#include "game/characters/reported_character.h"
+
+
+class EnemyAdvanced : public engine::Behaviour, public ReportedCharacter, public Freezable {
+ public:
+  EnemyAdvanced() = default;
+  EnemyAdvanced(const EnemyAdvanced&) = default;
+
+  engine::Ref<engine::NavMeshAgent> NavAgent;
+  float GravityMult = 1.0f;
+  float Slip = 10.0f;
+  float fallvelocity = 0.0f;
+  engine::Vec3 moveDirection;
+  engine::Vec3 movePosition;
+  bool canmove = false;
+  engine::Ref<engine::Animator> animator;
+  float Speed = 3.0f;
+  float AiDelayMax = 10.0f;
+  float AiDelayMin = 1.0f;
+  engine::Vec3 targetPosition;
+  engine::RefList<engine::GameObject> POS;  // patrol points
+  std::vector<std::string> TargetTag{"Player"};
+  bool Rush = false;
+  float DetectDistance = 30.0f;
+  float MoveToDistance = 20.0f;
+  float AttackDistance = 10.0f;
+  engine::Ref<engine::GameObject> MuzzlePoint;
+  engine::Ref<engine::GameObject> Projectile;  // template
+  float ShootDelay = 0.5f;   // seconds
+  float ShootRate = 1.0f;    // chance per frame of trying, [0, 1]
+  float ShootForce = 3000.0f;
+  float ShootSpread = 10.0f; // hundredths of a unit per axis
+  engine::Ref<engine::GameObject> ShootFX;  // template
+  int state = 0;
+  float timethink = 0.0f;
+  engine::Ref<engine::CharacterController> characterController;
+  double shoottemp = 0.0;
+  engine::Ref<engine::GameObject> Target;
+  std::string SoundShoot;
+  engine::Ref<engine::AudioSource> Audio;
+  int index = 0;
+  float DistanceToGround = 0.1f;
+  bool isGrounded = false;
+
+  void start() override;
+  void update() override;
+
+  void findTarget();
+  void shootTarget(engine::Vec3 position, engine::Vec3 direction);
+  bool GroundChecking();
+  int shotsFired() const { return shots_; }
+
+  const char* reportKind() const override { return "EnemyAdvanced"; }
+  std::string reportState() const override;
+  float reportHp() const override;
+  int reportMovementX() const override;
+  bool reportFrozen() const override { return frozen_; }
+  void Freeze() override;
+  void UnFreeze() override;
+
+ private:
+  void blend(engine::Vec3 towards, float dt);
+  int shots_ = 0;
+  bool frozen_ = false;
+  bool firing_ = false;
+};
