@@ -20,7 +20,8 @@ void CreatureGait::update() {
   hasLast_ = true;
 
   constexpr float kTwoPi = 6.2831853f;
-  const float scale = go().lossyScale().x;
+  if (scale_ <= 0.0f) scale_ = go().lossyScale().x;  // creatures keep their size
+  const float scale = scale_;
   phase_ = std::fmod(phase_ + speed / (stride * scale) * kTwoPi * dt, kTwoPi);
   const float amount = std::min(1.0f, speed / (2.0f * scale));
   const bool quadruped = legs.size() == 4;

@@ -30,6 +30,7 @@ class CreatureGait : public engine::Behaviour {
   bool hasLast_ = false;
   float phase_ = 0.0f;  // radians
   float sway_ = 0.0f;   // radians
+  float scale_ = 0.0f;  // the body's size, read once
   engine::Quat jawRest_;
   bool jawRestKnown_ = false;
 };

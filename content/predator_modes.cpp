@@ -4,7 +4,6 @@
 
 #include "content/creatures.h"
 #include "content/landscape.h"
-#include "content/player_vitals.h"
 #include "engine/camera.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builders.h"
@@ -132,14 +131,14 @@ void buildSurvival(World& w, GamePlay& gp, const GameplayData& data, const Creat
     s->setActive(false);
     return s;
   };
-  const Vec3 eye = data.survival.start.position + Vec3{0, 1.6f, 0};
   if (stalker && crusher) {
     // The arena's edge from the tower: they are out there.
     auto s1 = shot("Shot1");
     creatureModel(w, *stalker, s1, onGround(site, -14, 140), 190);
     creatureModel(w, *crusher, s1, onGround(site, 6, 152), 175);
     creatureModel(w, *stalker, s1, onGround(site, 24, 138), 160);
-    cutscene->scenes.push_back({s1, 2.5f, false, camPose(w, "Pose1", root, eye + Vec3{0, 4, -6}, {4, 2, 145})});
+    cutscene->scenes.push_back(
+        {s1, 2.5f, false, camPose(w, "Pose1", root, onGround(site, -6, 112) + Vec3{0, 3, 0}, onGround(site, 4, 145) + Vec3{0, 2, 0})});
     // Two of them, close, backing off into the dark.
     auto s2 = shot("Shot2");
     creatureModel(w, *stalker, s2, onGround(site, -2.5f, 70), 0);
@@ -220,7 +219,6 @@ void buildPredatorModes(World& world, GamePlay& gp, const GameplayData& data, co
   std::string error;
   const CreatureSet creatures = loadCreatureSet(world.paths().streamingAssets / "data", error);
   if (!error.empty()) world.log().error("GameplayScene: " + error);
-  ensurePlayerVitals(world, gp.player);
   buildSurvival(world, gp, data, creatures, hud);
   buildHunter(world, gp, data, creatures, hud);
 }

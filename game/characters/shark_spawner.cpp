@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/world.h"
+#include "game/characters/enemy_ai.h"
 #include "game/characters/shark_ai.h"
 #include "game/combat/damage_manager.h"
 #include "game/core/game_play.h"
@@ -49,8 +50,32 @@ void SharkSpawner::SpawnEnemy() {
   spawnedPositions.set(at, copy);
   spawned += 1;
 
-  auto creature = copy->getComponent<SharkAI>();
   auto body = copy->getComponent<DamageManager>();
+  auto gp = GamePlay::instance;
+  // A soldier-like creature on the navigation mesh (EnemyAI) or a predator that steers itself
+  // (SharkAI): both are made stronger the same way.
+  if (auto enemy = copy->getComponent<EnemyAI>()) {
+    if (!AttackMode) {
+      enemy->attacker = false;
+      if (body) body->maxHp = 100;
+      return;
+    }
+    if (enemy->attacker) {
+      enemy->attacker = true;
+      enemy->ignorePlayer = !followPlayer;
+      enemy->attackDamage += 2 * difficulty;
+      if (body) body->maxHp += 30 * difficulty;
+      enemy->BoostDetectRange();
+      if (followPlayer && gp) enemy->SetTarget(gp->player);
+    }
+    if (enemy->runner) {
+      enemy->fleePoint = fleePoint;
+      if (body) body->maxHp += 30 * difficulty;
+      enemy->BoostDetectRange();
+    }
+    return;
+  }
+  auto creature = copy->getComponent<SharkAI>();
   if (!creature) return;
   if (!AttackMode) {
     creature->attacker = false;
@@ -63,8 +88,7 @@ void SharkSpawner::SpawnEnemy() {
     creature->attackDamage += 2 * difficulty;
     if (body) body->maxHp += 30 * difficulty;
     creature->detectRange += 1000.0f;
-    if (followPlayer)
-      if (auto gp = GamePlay::instance) creature->SetTarget(gp->player);
+    if (followPlayer && gp) creature->SetTarget(gp->player);
   }
 }
 

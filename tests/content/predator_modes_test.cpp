@@ -22,8 +22,8 @@ namespace {
 using engine::Ref;
 using engine::Vec3;
 
-// CI plays a slice of each run (the first wave, the first three objectives); scripts/predator-runs
-// sets SNIPER_FULL_RUNS for the whole of them (three waves, five objectives).
+// CI plays a slice of the Survival run (the first wave); scripts/predator-runs sets
+// SNIPER_FULL_RUNS for the whole of it (three waves).
 bool fullRuns() { return std::getenv("SNIPER_FULL_RUNS") != nullptr; }
 
 class PredatorModes : public testing_support::WorldFixture {
@@ -92,7 +92,12 @@ TEST_F(PredatorModes, RiflemanWhoShootsTheNearestPredatorSurvivesThreeWaves) {
   int wave = 0;
   bool alive = true;
   for (int f = 0; f < 20 * (60 * survive + 20) && wave <= survive && alive; ++f) {
-    hunt([](const SharkAI&) { return true; }, 120.0f);
+    // The script's own aim: the head of the nearest predator.
+    auto target = nearest([](const SharkAI&) { return true; });
+    const bool inRange =
+        target && engine::distance(target->go().position(), GamePlay::instance->fpsCamera->position()) < 120.0f;
+    w().input().setButton("Fire1", inRange && content::scriptHooks().aim(w(), "@Enemy/Head").empty());
+    frames(1, 1.0f / 20.0f);
     wave = GamePlay::instance->enemyWaves;
     alive = !GamePlay::instance->uiContainer.survivalRecordPanel->activeSelf() &&
             GamePlay::instance->failMessage.empty();
@@ -107,7 +112,7 @@ TEST_F(PredatorModes, RiflemanWhoShootsTheNearestPredatorSurvivesThreeWaves) {
 
 TEST_F(PredatorModes, HunterWhoShootsWhatEachObjectiveAsksForCompletesFive) {
   start("hunter");
-  const int goal = fullRuns() ? 5 : 3;
+  const int goal = 5;
   auto objectives = GamePlay::instance->hunterMode.objectiveManager;
   ASSERT_TRUE(objectives);
   auto isWanted = [&](const SharkAI& c) {

@@ -2,6 +2,7 @@
 // copy suffix, strength by difficulty, and the Survival wave step.
 #include <gtest/gtest.h>
 
+#include "game/characters/enemy_ai.h"
 #include "game/characters/shark_ai.h"
 #include "game/characters/shark_spawner.h"
 #include "game/combat/damage_manager.h"
@@ -121,6 +122,40 @@ TEST_F(Spawner, HarmlessModeAndIgnoringThePlayer) {
   EXPECT_EQ(harmless->getComponent<DamageManager>()->hp, 100);
   EXPECT_TRUE(blind->ignorePlayer);
   EXPECT_FALSE(blind->player);
+}
+
+TEST_F(Spawner, SoldierTemplatesAreStrengthenedAlikeAndRunnersGetTheFleePoint) {
+  auto flee = w().createObject("Flee");
+  spawner->fleePoint = flee;
+  spawner->difficulty = 2;
+  positions(1);
+  object->setActive(true);
+  frames(1);
+  struct Case {
+    bool attacker;
+    int damage, hp;
+  } cases[] = {{true, 14, 160}, {false, 10, 160}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attacker);
+    for (auto& e : w().findObjectsOfType<EnemyAI>(true)) w().destroy(e->gameObject());
+    frames(1);
+    auto t = w().createTemplate("Brute");
+    t->addComponent<DamageManager>()->maxHp = 100;
+    auto ai = t->addComponent<EnemyAI>();
+    ai->attacker = c.attacker;
+    ai->runner = !c.attacker;
+    spawner->enemyPrefabs.clear();
+    spawner->enemyPrefabs.push_back(t);
+    spawner->SpawnEnemy();
+    auto made = w().findObjectsOfType<EnemyAI>(true);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->go().name(), "Brute");
+    EXPECT_EQ(made[0]->attackDamage, c.damage);
+    EXPECT_EQ(made[0]->getComponent<DamageManager>()->maxHp, c.hp);
+    EXPECT_FLOAT_EQ(made[0]->detectRange, 1020.0f);
+    EXPECT_EQ(made[0]->player == gp().player, c.attacker);
+    EXPECT_EQ(made[0]->fleePoint == flee, !c.attacker);
+  }
 }
 
 TEST_F(Spawner, EachWaveRaisesTheDifficultyAndShortensTheIntervalDownToTwo) {
