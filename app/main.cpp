@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
       scriptError = windowScript.apply(w, realSeconds);
       return scriptError.empty() && !windowScript.quitRequested();
     };
+    wo.screenshotsDue = [&] { return windowScript.takeScreenshots(); };
     int code = app::runWindow(wo, world);
     if (code != app::kWindowNoDisplay && code != app::kWindowNoGl && !reportPath.empty()) {
       std::string reportError;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/bodies.h"
+#include "content/hud_parts.h"
 #include "content/landscape.h"
 #include "content/level_cast_builder.h"
 #include "content/player_health.h"
@@ -69,6 +70,30 @@ Ref<GameObject> textPanel(World& world, std::string name, const Ref<GameObject>&
   return panel;
 }
 
+// Keeps an element laid out on the 1280 x 720 reference at its distance from `corner` of the
+// screen ((0, 0) top left, (1, 0) top right, (0.5, 0.5) the middle), so that with the canvas
+// scaled by its height the layout holds from 4:3 to 20:9.
+void pin(const Ref<GameObject>& o, engine::Vec2 corner) {
+  auto r = o ? o->getComponent<engine::UiRect>() : Ref<engine::UiRect>{};
+  if (!r) return;
+  const engine::Rect box = r->layout({0, 0, 1280, 720});
+  r->anchorMin = r->anchorMax = corner;
+  r->pivot = {0, 0};
+  r->anchoredPosition = {box.x - corner.x * 1280.0f, box.y - corner.y * 720.0f};
+  r->sizeDelta = {box.width, box.height};
+}
+
+// A gameplay canvas: one canvas unit stays 1/720 of the screen's height, so round things (the
+// scope ring) stay round and nothing falls off the bottom on wide screens.
+Ref<GameObject> heightScaledCanvas(World& world, const char* name, int sortOrder) {
+  auto canvas = engine::ui::createCanvas(world, name, sortOrder);
+  canvas->matchWidthOrHeight = 1.0f;
+  return canvas->gameObject();
+}
+
+constexpr engine::Vec2 kTopLeft{0, 0}, kTopCentre{0.5f, 0}, kTopRight{1, 0}, kMiddle{0.5f, 0.5f},
+    kBottomLeft{0, 1}, kBottomCentre{0.5f, 1}, kBottomRight{1, 1};
+
 std::string shortHelpText(const LevelSpec& l) {
   std::string s = "Level " + std::to_string(l.level) + " - targets:";
   for (const auto& t : l.targets) s += " " + t.targetName + " x" + std::to_string(t.targetCount);
@@ -101,7 +126,7 @@ void buildGameplayScene(World& world) {
   buildLandscape(world, site);
 
   // HUD --------------------------------------------------------------------------------------
-  auto hud = engine::ui::createCanvas(world, "mainCanvas", 0)->gameObject();
+  auto hud = heightScaledCanvas(world, "mainCanvas", 0);
   hud->setActive(false);  // shown when the level starts
   gp->mainCanvas = hud;
 
@@ -109,13 +134,6 @@ void buildGameplayScene(World& world) {
   // of the shop, of which the controller copies the chosen one under the rig's mount.
   const PlayerRig rig = buildPlayerRig(world, hud);
   addPlayerHealth(world, rig, hud);
-  // The zoom slider stands upright: it fills from the bottom and needs no sideways handle.
-  if (auto handle = rig.zoomSlider->gameObject()->findChild("Handle")) handle->setActive(false);
-  if (auto fill = rig.zoomSlider->gameObject()->findChild("Fill"))
-    if (auto image = fill->getComponent<engine::Image>()) {
-      image->fillMethod = engine::FillMethod::Vertical;
-      image->color = {0.9f, 0.9f, 0.9f, 0.45f};
-    }
   // The upgrades bought for each rifle reach its bullets before the player's copy is made.
   if (!SingltonClass::Instance) world.createObject("SingltonClass")->addComponent<SingltonClass>();
   if (SingltonClass::Instance && SingltonClass::Instance->data) applyRifleUpgrades(world, *SingltonClass::Instance->data);
@@ -124,21 +142,30 @@ void buildGameplayScene(World& world) {
   gp->parent = rig.weaponHolder;
   gp->player = rig.root;
   gp->fpsCamera = rig.camera->gameObject();
-  button(world, gp, "PauseButtonClick", hud, {1180, 20, 80, 80}, "II", [](GamePlay& g) { g.PauseButtonClick(); });
-  button(world, gp, "helpshow", hud, {1090, 20, 80, 80}, "?", [](GamePlay& g) { g.helpshow(); });
+  pin(button(world, gp, "PauseButtonClick", hud, {1180, 20, 80, 80}, "II", [](GamePlay& g) { g.PauseButtonClick(); })
+          ->gameObject(),
+      kTopRight);
+  pin(button(world, gp, "helpshow", hud, {1090, 20, 80, 80}, "?", [](GamePlay& g) { g.helpshow(); })->gameObject(),
+      kTopRight);
 
+  // One card per target kind: its picture with the cap colour, the count left on the picture and
+  // the kind's name under it. The count is the card's first text (the strip writes it there).
   auto strip = world.createObject("TargetStrip", hud);
   auto targetManager = strip->addComponent<TargetCountManager>();
   for (int i = 0; i < TargetCountManager::kSlots; ++i) {
     auto slot = engine::ui::createImage(world, "TargetSlot" + std::to_string(i + 1), strip,
-                                        {20.0f + 130.0f * i, 20, 120, 80}, "", Color::white())->gameObject();
-    engine::ui::createText(world, "Count", slot, {70, 40, 50, 40}, "0", 28);
+                                        {20.0f + 112.0f * i, 16, 104, 70}, "", Color::white())->gameObject();
+    auto count = engine::ui::createText(world, "Count", slot, {58, 34, 42, 34}, "0", 28);
+    count->alignment = engine::TextAlign::MiddleRight;
+    auto nameBack = engine::ui::createPanel(world, "NameBack", slot, {0, 70, 104, 24}, kPanel)->gameObject();
+    engine::ui::createText(world, "Name", nameBack, {2, 0, 100, 24}, "", 17)->alignment = engine::TextAlign::MiddleCenter;
     slot->setActive(false);
     targetManager->targetImages.push_back(slot);
   }
   gp->targetManager = targetManager;
 
   auto timerPanel = engine::ui::createPanel(world, "timerPanel", hud, {540, 20, 200, 60}, kPanel)->gameObject();
+  pin(timerPanel, kTopCentre);
   auto timerText = engine::ui::createText(world, "timerText", timerPanel, {10, 5, 180, 50}, "00:00:00", 32);
   timerPanel->addComponent<TimerScript>()->timerText = timerText;
   timerPanel->setActive(false);
@@ -150,18 +177,27 @@ void buildGameplayScene(World& world) {
 
   auto waves = textPanel(world, "wavesPanel", hud, {390, 160, 500, 80}, "wavesText", "", 36);
   waves->setActive(false);
+  pin(waves, kMiddle);
   gp->uiContainer.wavesPanel = waves;
 
   auto alarmPanel = textPanel(world, "alarmUI", hud, {440, 250, 400, 60}, "alarmText", "They are closing in!", 26);
   alarmPanel->setActive(false);
+  pin(alarmPanel, kMiddle);
   gp->uiContainer.alarmUI = alarmPanel;
 
-  auto popUp = engine::ui::createText(world, "gotScorePopUp", hud, {540, 420, 300, 50}, "", 30)->gameObject();
+  // The pop-up sits under the crosshair and hides itself a moment after each score.
+  auto popUpText = engine::ui::createText(world, "gotScorePopUp", hud, {440, 410, 400, 50}, "", 32,
+                                          Color{1.0f, 0.92f, 0.55f, 1.0f});
+  popUpText->alignment = engine::TextAlign::MiddleCenter;
+  auto popUp = popUpText->gameObject();
+  popUp->addComponent<HideAfterShown>()->seconds = 1.6f;
   popUp->setActive(false);
+  pin(popUp, kMiddle);
   gp->uiContainer.gotScorePopUp = popUp;
 
   auto ammo = textPanel(world, "AmmoEnded", hud, {440, 500, 400, 60}, "AmmoEndedText", "Out of ammunition", 28);
   ammo->setActive(false);
+  pin(ammo, kMiddle);
   gp->AmmoEnded = ammo;
 
   auto pause = engine::ui::createPanel(world, "PauseDialouge", hud, {440, 160, 400, 400}, kPanel)->gameObject();
@@ -171,6 +207,7 @@ void buildGameplayScene(World& world) {
   button(world, gp, "gotogunselection", pause, {100, 240, 200, 60}, "Rifles", [](GamePlay& g) { g.gotogunselection(); });
   button(world, gp, "mainmenu", pause, {100, 320, 200, 60}, "Main menu", [](GamePlay& g) { g.mainmenu(); });
   pause->setActive(false);
+  pin(pause, kMiddle);
   gp->PauseDialouge = pause;
 
   auto survivalEnd = engine::ui::createPanel(world, "survivalRecordPanel", hud, {390, 160, 500, 400}, kPanel)->gameObject();
@@ -180,6 +217,7 @@ void buildGameplayScene(World& world) {
   button(world, gp, "Restart", survivalEnd, {40, 300, 200, 60}, "Again", [](GamePlay& g) { g.Restart(); });
   button(world, gp, "mainmenu", survivalEnd, {260, 300, 200, 60}, "Main menu", [](GamePlay& g) { g.mainmenu(); });
   survivalEnd->setActive(false);
+  pin(survivalEnd, kMiddle);
   gp->uiContainer.survivalRecordPanel = survivalEnd;
   gp->uiContainer.yourSurvivalTimeText = yourTime->gameObject();
   gp->uiContainer.survivalRecordText = bestTime->gameObject();
@@ -190,15 +228,17 @@ void buildGameplayScene(World& world) {
   button(world, gp, "Restart", huntEnd, {40, 300, 200, 60}, "Again", [](GamePlay& g) { g.Restart(); });
   button(world, gp, "mainmenu", huntEnd, {260, 300, 200, 60}, "Main menu", [](GamePlay& g) { g.mainmenu(); });
   huntEnd->setActive(false);
+  pin(huntEnd, kMiddle);
   gp->uiContainer.huntingRecordPanel = huntEnd;
   gp->uiContainer.huntingRecordText = hunted->gameObject();
 
   auto levelEnd = textPanel(world, "LevelEndPannel", hud, {390, 260, 500, 100}, "LevelEndText", "Level complete", 36);
   levelEnd->setActive(false);
+  pin(levelEnd, kMiddle);
   gp->LevelEndPannel = levelEnd;
 
   // The touch controls and the look pad live on their own canvas, under the HUD.
-  auto controls = engine::ui::createCanvas(world, "ControlsCanvas", -1)->gameObject();
+  auto controls = heightScaledCanvas(world, "ControlsCanvas", -1);
   gp->cfPanel = engine::ui::createGroup(world, "cfPanel", controls);
   gp->trackPad = engine::ui::createGroup(world, "trackPad", controls);
   gp->cfPanel->setActive(false);
@@ -207,32 +247,31 @@ void buildGameplayScene(World& world) {
   engine::TouchControls::of(world).showWith(gp->cfPanel, gp->trackPad);
 
   // Over the HUD: notices that outlive it, level help, cutscene skip, the help panel.
-  auto overlay = engine::ui::createCanvas(world, "OverlayCanvas", 5)->gameObject();
+  auto overlay = heightScaledCanvas(world, "OverlayCanvas", 5);
   auto offline = textPanel(world, "internetconnectionerror", overlay, {390, 600, 500, 60}, "OfflineText",
                            "No internet connection", 26);
   offline->setActive(false);
+  pin(offline, kBottomCentre);
   gp->internetconnectionerror = offline;
   auto skip = button(world, gp, "SkipCutscene", overlay, {1080, 620, 180, 70}, "Skip", [](GamePlay& g) { g.SkipCutscene(); });
   skip->gameObject()->setActive(false);
-  if (auto r = skip->getComponent<engine::UiRect>()) {
-    // Bottom right at any aspect.
-    r->anchorMin = r->anchorMax = r->pivot = {1.0f, 1.0f};
-    r->anchoredPosition = {-20.0f, -30.0f};
-    r->sizeDelta = {180.0f, 70.0f};
-  }
+  pin(skip->gameObject(), kBottomRight);
   gp->uiContainer.skipBtn = skip->gameObject();
-  auto help = engine::ui::createPanel(world, "ObjectivePannel", overlay, {290, 110, 700, 500}, kPanel)->gameObject();
-  engine::ui::createText(world, "HelpText", help, {20, 20, 660, 360},
-                         "Drag the pad to look, pinch the slider to zoom, hold the trigger to fire. "
-                         "Hold your breath to steady the scope.",
-                         26);
-  button(world, gp, "helpOff", help, {250, 410, 200, 60}, "Got it", [](GamePlay& g) { g.helpOff(); });
+  auto help = engine::ui::createPanel(world, "ObjectivePannel", overlay, {240, 90, 800, 540}, kPanel)->gameObject();
+  engine::ui::createText(world, "HelpTitle", help, {30, 16, 740, 44}, "How to play", 32)->alignment =
+      engine::TextAlign::MiddleCenter;
+  engine::ui::createText(world, "HelpText", help, {40, 70, 720, 370}, "", 22)
+      ->gameObject()
+      ->addComponent<ControlsHelpText>();
+  button(world, gp, "helpOff", help, {300, 456, 200, 64}, "Got it", [](GamePlay& g) { g.helpOff(); });
   help->setActive(false);
+  pin(help, kMiddle);
   gp->ObjectivePannel = help;
 
   // The briefing, on top of everything until it is confirmed.
-  auto briefingCanvas = engine::ui::createCanvas(world, "BriefingCanvas", 10)->gameObject();
+  auto briefingCanvas = heightScaledCanvas(world, "BriefingCanvas", 10);
   auto briefing = engine::ui::createPanel(world, "MissionTextTyping", briefingCanvas, {240, 140, 800, 440}, kPanel)->gameObject();
+  pin(briefing, kMiddle);
   auto briefingText = engine::ui::createText(world, "txt", briefing, {30, 30, 740, 300}, "", 30);
   auto typing = briefing->addComponent<MissionTextTyping>();
   typing->txt = briefingText;
@@ -257,9 +296,10 @@ void buildGameplayScene(World& world) {
     // Only the level being played gets its people: the others are never shown in this scene.
     if (ModeSelection::Selected() == ModeSelection::Campaign && l.level == LevelSelection::Selected())
       buildLevelCast(world, content, l, site);
-    auto shortHelp = textPanel(world, std::string(name) + "Help", overlay, {20, 640, 700, 60},
+    auto shortHelp = textPanel(world, std::string(name) + "Help", overlay, {20, 650, 620, 52},
                                "ShortHelpText", shortHelpText(l), 22);
     shortHelp->setActive(false);
+    pin(shortHelp, kBottomLeft);
     record.LevelShortHelp = shortHelp;
     gp->level.push_back(std::move(record));
   }

@@ -16,7 +16,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/log.h"
 #include "engine/state_report.h"
+#include "content/hud_parts.h"
 #include "engine/ui/ui_builders.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/game_play.h"
 #include "game/player/as_bullet.h"
 #include "game/progression/game_data.h"
@@ -495,15 +497,34 @@ PlayerRig buildPlayerRig(engine::World& world, const Ref<GameObject>& hudCanvas)
   pain->getComponent<engine::UiRect>()->stretch();
   rig.painImage = pain->gameObject();
 
-  // The zoom slider and the scope button sit on the left, clear of the fire buttons and the look pad
-  // of the touch controls; whole steps are not enforced, the rifle truncates the value.
-  rig.zoomSlider = engine::ui::createSlider(world, "ZoomSlider", canvas, {60, 110, 44, 300}, 0.0f, 4.0f, false);
+  // The zoom slider stands on the left, clear of the fire buttons and the look pad of the touch
+  // controls and above Reload; it fills from the bottom, its handle marks the value and a mark
+  // stands at every zoom step. Whole steps are not enforced: the rifle truncates the value. The
+  // one Scope button is the touch controls' "Fire2", which raises and lowers it.
+  rig.zoomSlider = engine::ui::createSlider(world, "ZoomSlider", canvas, {56, 124, 26, 270}, 0.0f, 4.0f, false);
   rig.zoomSlider->direction = engine::SliderDirection::BottomToTop;
+  if (auto track = rig.zoomSlider->getComponent<engine::Image>()) track->color = {0.1f, 0.1f, 0.1f, 0.55f};
+  if (auto fill = rig.zoomSlider->go().findChild("Fill"))
+    if (auto image = fill->getComponent<engine::Image>()) image->color = {0.95f, 0.85f, 0.4f, 0.6f};
+  rig.zoomSlider->gameObject()->addComponent<ZoomSliderLook>();
 
-  auto scopeButton = engine::ui::createButton(world, "ScopeButton", canvas, {150, 330, 90, 80}, "Scope");
-  rig.scopeButton = scopeButton->gameObject();
-
-  rig.ammoText = engine::ui::createText(world, "AmmoText", canvas, {1090, 40, 160, 40}, "", 28);
+  // The rounds left, under the help and pause buttons at the top right (anchored there, so that it
+  // keeps its place on any screen shape).
+  auto ammoPanel = engine::ui::createPanel(world, "AmmoPanel", canvas, {1090, 108, 170, 50},
+                                           engine::Color{0.05f, 0.07f, 0.06f, 0.75f});
+  ammoPanel->raycastTarget = false;
+  {
+    auto& r = *ammoPanel->getComponent<engine::UiRect>();
+    r.anchorMin = r.anchorMax = {1.0f, 0.0f};
+    r.pivot = {0.0f, 0.0f};
+    r.anchoredPosition = {1090.0f - 1280.0f, 108.0f};
+    r.sizeDelta = {170, 50};
+  }
+  auto roundsLabel = engine::ui::createText(world, "RoundsLabel", ammoPanel->gameObject(), {10, 5, 90, 40}, "Rounds", 20);
+  roundsLabel->alignment = engine::TextAlign::MiddleLeft;
+  roundsLabel->raycastTarget = false;
+  rig.ammoText = engine::ui::createText(world, "AmmoText", ammoPanel->gameObject(), {95, 3, 65, 44}, "", 30);
+  rig.ammoText->alignment = engine::TextAlign::MiddleRight;
   rig.ammoText->raycastTarget = false;
 
   // The on-screen sticks and buttons that back the input names, unless the scene has laid out its own.
@@ -518,7 +539,6 @@ PlayerRig buildPlayerRig(engine::World& world, const Ref<GameObject>& hudCanvas)
 
   auto input = rig.input;
   rig.zoomSlider->onValueChanged.listen(input.shared(), [input](float) { input->valuchna(); });
-  scopeButton->onClick.listen(input.shared(), [input] { input->ToggleZoomBtn(); });
 
   registerRifleReport();
   return rig;

@@ -79,7 +79,6 @@ struct PlayerRig {
   engine::Ref<engine::GameObject> scopeOverlay;
   engine::Ref<engine::GameObject> painImage;
   engine::Ref<engine::Text> ammoText;
-  engine::Ref<engine::GameObject> scopeButton;
 };
 
 // Builds the player rig at the origin with its HUD parts on `hudCanvas` (a new canvas when

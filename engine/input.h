@@ -30,6 +30,10 @@ class Input {
 
   void snapshot();
 
+  // The devices in the player's hands: true where a mouse and keyboard drive the game (the desktop
+  // window), false on a touch screen and in headless runs. Help texts follow it.
+  bool mouseAndKeyboard = false;
+
  private:
   struct Button {
     bool raw = false;

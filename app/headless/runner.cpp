@@ -35,7 +35,9 @@ std::string ScriptPlayer::applyAction(engine::World& world, const ScriptAction& 
   else if (a.verb == "slider")
     err = hooks.slider ? hooks.slider(world, a.name, a.value) : "sliders are not available in this build";
   else if (a.verb == "aim") err = hooks.aim ? hooks.aim(world, a.name) : "aiming is not available in this build";
-  else err = "unknown action";
+  else if (a.verb == "screenshot") {
+    // The window writes the picture (ScriptPlayer::takeScreenshots); a headless run has none to write.
+  } else err = "unknown action";
   if (a.name == "Escape" && (a.verb == "press" || a.verb == "hold")) escapePressed(world);
   if (!err.empty()) return "script line " + std::to_string(a.line) + ": " + a.verb + " " + a.name + ": " + err;
   world.log().debug("script: " + a.verb + (a.name.empty() ? "" : " " + a.name));
@@ -46,6 +48,7 @@ std::string ScriptPlayer::apply(engine::World& world, double realSeconds, std::v
   while (next_ < actions_.size() && actions_[next_].at <= realSeconds + 1e-9) {
     const ScriptAction& a = actions_[next_++];
     if (applied) applied->push_back(a);
+    if (a.verb == "screenshot") screenshots_.push_back(a.name);
     if (std::string err = applyAction(world, a, quit_); !err.empty()) return err;
   }
   return {};

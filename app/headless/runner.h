@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/headless/recording.h"
 #include "app/headless/script.h"
@@ -43,9 +45,13 @@ class ScriptPlayer {
   bool quitRequested() const { return quit_; }
   // One action, as a script line or a recording plays it; sets `quit` for "quit".
   static std::string applyAction(engine::World& world, const ScriptAction& action, bool& quit);
+  // Files that screenshot actions asked for since the last call; the window writes this frame's
+  // picture to each.
+  std::vector<std::string> takeScreenshots() { return std::exchange(screenshots_, {}); }
 
  private:
   std::vector<ScriptAction> actions_;
+  std::vector<std::string> screenshots_;
   std::size_t next_ = 0;
   bool quit_ = false;
 };

@@ -87,6 +87,9 @@ ScriptParse parseScript(const std::string& text) {
       a.value = static_cast<float>(v);
       a.name = joined(args, 0, args.size() - 1);
       if (a.verb == "axis" && !isKnownAxis(a.name)) return fail("unknown axis '" + a.name + "'");
+    } else if (a.verb == "screenshot") {
+      if (args.size() != 1) return fail("screenshot needs one file name");
+      a.name = args[0];
     } else if (a.verb == "tap" || a.verb == "aim") {
       if (args.size() != 1) return fail(a.verb + " needs one object name");
       a.name = args[0];

@@ -10,6 +10,7 @@
 //   at 3   slider Zoom 1.3    set a slider as a drag would
 //   at 4   aim Target/Head    turn the player's view to face a scene object (a path through children)
 //   at 4   aim @Enemy/Head    the same for the nearest active object tagged "Enemy" (or its part)
+//   at 5   screenshot a.png   in the window: write this frame's picture to a.png (headless: noted)
 //   at 9   quit
 
 #include <string>
@@ -19,8 +20,8 @@ namespace app {
 
 struct ScriptAction {
   double at = 0;       // real seconds since start
-  std::string verb;    // hold release press axis tap slider aim quit
-  std::string name;    // input, button, slider or object name
+  std::string verb;    // hold release press axis tap slider aim screenshot quit
+  std::string name;    // input, button, slider or object name; the screenshot's file
   float value = 0;     // axis and slider value
   int line = 0;        // 1-based line in the file, for errors
 };

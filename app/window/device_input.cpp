@@ -81,8 +81,17 @@ void DeviceInput::onFocus(bool focused) {
 }
 
 void DeviceInput::apply(engine::Input& input) {
-  input.setAxis("Mouse X", motion_.x * kMouseAxisPerPixel);
-  input.setAxis("Mouse Y", -motion_.y * kMouseAxisPerPixel);
+  // The mouse turns the view only while the cursor is captured; a free cursor looks only by
+  // dragging the look pad, which the pointer router writes to the same axes.
+  if (captured_) {
+    input.setAxis("Mouse X", motion_.x * kMouseAxisPerPixel);
+    input.setAxis("Mouse Y", -motion_.y * kMouseAxisPerPixel);
+    lookWritten_ = true;
+  } else if (lookWritten_) {
+    input.setAxis("Mouse X", 0.0f);
+    input.setAxis("Mouse Y", 0.0f);
+    lookWritten_ = false;
+  }
   input.setAxis("Mouse ScrollWheel", scroll_);
   motion_ = {};
   scroll_ = 0;

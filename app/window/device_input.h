@@ -67,6 +67,7 @@ class DeviceInput {
   float zoomNotches_ = 0;
   bool leftHeld_ = false, rightHeld_ = false, leftConsumed_ = false;
   bool captured_ = false;
+  bool lookWritten_ = false;  // the look axes hold mouse motion that must be cleared on release
   std::vector<Click> clicks_;
   std::vector<int> pulses_;  // keys pressed and released between two frames still count once
   // What this device last wrote per name. Buttons are written only when the device's own state

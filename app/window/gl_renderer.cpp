@@ -674,7 +674,11 @@ void GlRenderer::drawUi(engine::World& world) {
 void GlRenderer::drawGui(engine::World& world) {
   for (const auto& c : world.gui().commands()) {
     if (c.kind == engine::GuiCommand::Kind::Texture) drawPicture(c.rect, c.texture, c.tint);
-    else drawText(c.rect, engine::parseMarkup(c.texture, c.tint, 16), 1.0f);
+    else {
+      // A label's text fills about half its rectangle's height, centred in it.
+      const int size = static_cast<int>(std::clamp(c.rect.height * 0.55f, 12.0f, 120.0f));
+      drawText(c.rect, engine::parseMarkup(c.texture, c.tint, size), 1.0f, 1, 1);
+    }
   }
 }
 

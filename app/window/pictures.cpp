@@ -111,13 +111,23 @@ Picture makePortrait(std::string_view pictureName) {
 }
 
 Picture makeCrosshair(int size) {
+  // Black lines in a white outline: one of the two stands out on any landscape, day or night.
   Picture p = blank(size, size);
-  int c = size / 2, half = std::max(1, size / 64), gap = size / 10;
-  fillRect(p, 0, c - half, c - gap, c + half);
-  fillRect(p, c + gap, c - half, size, c + half);
-  fillRect(p, c - half, 0, c + half, c - gap);
-  fillRect(p, c - half, c + gap, c + half, size);
-  fillRect(p, c - half, c - half, c + half, c + half);  // the centre dot
+  int c = size / 2, half = std::max(1, size / 64), gap = size / 10, rim = std::max(1, size / 32);
+  const std::uint8_t white[3] = {255, 255, 255};
+  auto lines = [&](int grow, auto&& mark) {
+    auto box = [&](int x0, int y0, int x1, int y1) {
+      for (int y = y0 - grow; y < y1 + grow; ++y)
+        for (int x = x0 - grow; x < x1 + grow; ++x) mark(x, y);
+    };
+    box(1, c - half, c - gap, c + half);
+    box(c + gap, c - half, size - 1, c + half);
+    box(c - half, 1, c + half, c - gap);
+    box(c - half, c + gap, c + half, size - 1);
+    box(c - half, c - half, c + half, c + half);  // the centre dot
+  };
+  lines(rim, [&](int x, int y) { paint(p, x, y, white, 0.9f); });
+  lines(0, [&](int x, int y) { ink(p, x, y, 1.0f); });
   return p;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The mouse on the scope: the right button raises the scope to its first zoom step or lowers it,
-// each wheel notch steps the zoom in or out. Both move the zoom slider, which the player input
-// reads every frame as the lasting zoom step, so mouse, touch and scripts agree.
+// The mouse on the scope: each wheel notch steps the zoom in or out by moving the zoom slider,
+// which the player input reads every frame as the lasting zoom step, so mouse, touch and scripts
+// agree. `presses` toggles the scope the same way; the window leaves that to the right button's
+// "Fire2", which the player input turns into the same slider move.
 
 #include "app/headless/escape_key.h"
 #include "engine/world.h"

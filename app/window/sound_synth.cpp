@@ -55,6 +55,8 @@ SoundKind soundKindFor(std::string_view clipName) {
   if (contains(s, "hit") || contains(s, "impact") || contains(s, "thud")) return SoundKind::Thud;
   if (contains(s, "alarm") || contains(s, "siren")) return SoundKind::Alarm;
   if (contains(s, "step") || contains(s, "foot")) return SoundKind::Step;
+  if (contains(s, "kill") || contains(s, "confirm")) return SoundKind::Kill;
+  if (contains(s, "jingle") || contains(s, "fanfare")) return SoundKind::Jingle;
   return SoundKind::Click;
 }
 
@@ -114,6 +116,26 @@ std::vector<std::int16_t> synthesise(SoundKind kind) {
       out = silence(0.15f);
       addClick(out, 0.0f, 300.0f, 0.015f, 0.4f, noise);
       break;
+    case SoundKind::Kill:
+    case SoundKind::Jingle: {
+      // Soft bell tones: a fifth for the kill, a rising major arpeggio for the results.
+      static const float kChime[] = {880.0f, 1318.5f};
+      static const float kTune[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+      const bool tune = kind == SoundKind::Jingle;
+      const float* notes = tune ? kTune : kChime;
+      const int count = tune ? 4 : 2;
+      const float gap = tune ? 0.16f : 0.09f;
+      out = silence(gap * static_cast<float>(count) + 0.6f);
+      for (int n = 0; n < count; ++n) {
+        const float start = gap * static_cast<float>(n);
+        for (std::size_t i = static_cast<std::size_t>(start * kSampleRate); i < out.size(); ++i) {
+          float t = static_cast<float>(i) / kSampleRate - start;
+          float env = std::min(1.0f, t / 0.005f) * std::exp(-t / (tune ? 0.25f : 0.18f));
+          out[i] += 0.22f * env * (std::sin(kTwoPi * notes[n] * t) + 0.3f * std::sin(kTwoPi * 2.0f * notes[n] * t));
+        }
+      }
+      break;
+    }
     case SoundKind::Click:
       out = silence(0.08f);
       addClick(out, 0.0f, 1200.0f, 0.004f, 0.25f, noise);

@@ -7,6 +7,8 @@
 //   hit / impact / thud  a low thud
 //   alarm / siren        a soft two-tone alarm
 //   step / foot          a short scuff
+//   kill / confirm       a bright two-note chime
+//   jingle / fanfare     a rising four-note tune
 //   anything else        a soft click
 
 #include <cstdint>
@@ -17,7 +19,7 @@ namespace app {
 
 inline constexpr int kSampleRate = 44100;
 
-enum class SoundKind { Shot, Bolt, Reload, Thud, Alarm, Step, Click };
+enum class SoundKind { Shot, Bolt, Reload, Thud, Alarm, Step, Kill, Jingle, Click };
 
 SoundKind soundKindFor(std::string_view clipName);
 std::vector<std::int16_t> synthesise(SoundKind kind);

@@ -119,6 +119,7 @@ int runWindow(const WindowOptions& options, engine::World& world) {
     }
 
     DeviceInput devices;
+    world.input().mouseAndKeyboard = true;
     devices.attach(window);
     AudioOutput audio;
     std::string why;
@@ -137,7 +138,8 @@ int runWindow(const WindowOptions& options, engine::World& world) {
       world.gui().screenSize = {static_cast<float>(fbW), static_cast<float>(fbH)};
       pointer.route(world, devices);
       devices.apply(world.input());
-      steerScope(world, devices.takeScopePresses(), devices.takeZoomNotches());
+      devices.takeScopePresses();  // the right button is "Fire2", which raises and lowers the scope
+      steerScope(world, 0, devices.takeZoomNotches());
       if (devices.takeEscapePresses() % 2 == 1) escapePressed(world);
       const bool keepGoing = !options.beforeFrame || options.beforeFrame(world, world.time().unscaledTime);
 
@@ -145,14 +147,25 @@ int runWindow(const WindowOptions& options, engine::World& world) {
       last = start;
       world.frame(dt);
 
-      if (offscreen) glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-      if (fbW > 0 && fbH > 0) renderer.render(world, fbW, fbH);  // nothing to draw while minimised
-      if (audio.active()) sounds.play(world, audio);
-      else sounds.skip(world);
-
       const bool outOfTime = options.realSeconds > 0 &&
                              std::chrono::duration<double>(start - began).count() >= options.realSeconds;
       bool last_frame = (frames > 0 && frame >= frames) || outOfTime || !keepGoing;
+      const std::vector<std::string> shots = options.screenshotsDue ? options.screenshotsDue() : std::vector<std::string>{};
+      // Off screen only the pictures written are drawn: a scripted run of many frames stays cheap.
+      const bool draw = !offscreen || last_frame || !shots.empty();
+      if (offscreen) glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+      if (draw && fbW > 0 && fbH > 0) renderer.render(world, fbW, fbH);  // nothing to draw while minimised
+      if (audio.active()) sounds.play(world, audio);
+      else sounds.skip(world);
+      if (draw && !shots.empty()) {
+        if (offscreen) glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+        for (const auto& file : shots)
+          if (!writeScreenshot(file, fbW, fbH, &error)) {
+            std::fprintf(stderr, "sniper: %s\n", error.c_str());
+            code = 1;
+          }
+      }
+
       if (offscreen && last_frame) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
         if (!writeScreenshot(options.screenshotPath, width, height, &error)) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -23,6 +25,8 @@ struct WindowOptions {
   // unscaled clock in seconds (so a script keeps its timing while the game is paused and a
   // screenshot run is the same on every machine). Returning false ends the run after this frame.
   std::function<bool(engine::World&, double realSeconds)> beforeFrame;
+  // Called after each frame is drawn: files to write this frame's picture to (script screenshots).
+  std::function<std::vector<std::string>()> screenshotsDue;
 };
 
 // Exit codes besides 0 (done) and 1 (the screenshot could not be written).

@@ -52,6 +52,18 @@ void AudioSystem::playClipAtPoint(World& world, std::string_view clip, Vec3 posi
   sys.record(std::move(p));
 }
 
+void AudioSystem::playFlat(World& world, std::string_view clip, float volume) {
+  if (clip.empty()) return;
+  auto& sys = of(world);
+  AudioPlay p;
+  p.clip = std::string(clip);
+  p.source = "Flat audio";
+  p.volume = std::clamp(volume, 0.0f, 1.0f) * sys.masterVolume();
+  p.spatialBlend = 0.0f;
+  p.oneShot = true;
+  sys.record(std::move(p));
+}
+
 // Source ----------------------------------------------------------------------------------------
 
 void AudioSource::awake() {

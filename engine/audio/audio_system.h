@@ -45,6 +45,8 @@ class AudioSystem : public WorldSystem {
 
   // A sound at a point with no source of its own, heard in full 3D (as a thrown-away emitter would).
   static void playClipAtPoint(World& world, std::string_view clip, Vec3 position, float volume = 1.0f);
+  // A sound heard the same everywhere (a click, a jingle, a notice): no position, no source.
+  static void playFlat(World& world, std::string_view clip, float volume = 1.0f);
 
   const std::vector<AudioPlay>& plays() const { return plays_; }
   const std::vector<std::uint64_t>& stops() const { return stops_; }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_system.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -96,6 +97,7 @@ void Image::setFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0
 
 bool Button::click() {
   if (!interactable || !isActiveAndEnabled()) return false;
+  if (!clickSound.empty()) AudioSystem::playFlat(world(), clickSound, 0.5f);
   onClick.invoke();
   return true;
 }

@@ -1,6 +1,7 @@
 #include "game/core/game_play.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
@@ -173,6 +174,8 @@ void GamePlay::SetCrosshair(bool shown) {
 // Play -----------------------------------------------------------------------------------------
 
 void GamePlay::StartLevel() {
+  if (levelStarted_) return;
+  levelStarted_ = true;
   auto setCameraVolume = [this] {
     if (!fpsCamera) return;
     if (auto audio = fpsCamera->getComponent<engine::AudioSource>()) audio->volume = 0.3f;
@@ -205,6 +208,7 @@ void GamePlay::StartLevel() {
 
 void GamePlay::EnemyKilled(const engine::Ref<engine::GameObject>& obj) {
   const std::string name = obj.assigned() ? obj->name() : std::string();
+  engine::AudioSystem::playFlat(world(), "kill_confirm", 0.8f);
   switch (ModeSelection::Selected()) {
     case ModeSelection::Hunter:
       EnemyCount += 1;
@@ -452,6 +456,7 @@ void GamePlay::SetEnemyAlarm(const std::string& msg) {
   if (!alarm) return;
   alarm = false;
   setShown(uiContainer.alarmUI, true);
+  engine::AudioSystem::playFlat(world(), "alarm", 0.5f);
   if (!msg.empty() && uiContainer.alarmUI) {
     if (auto text = engine::writeTextInside(*uiContainer.alarmUI, msg)) text->setEnabled(true);
   }
@@ -490,11 +495,27 @@ void GamePlay::EnableScopeOnStart() {
     if (input->slid) input->slid->setValue(1.3f);
 }
 
-void GamePlay::helpshow() { setShown(ObjectivePannel, true); }
+void GamePlay::helpshow() {
+  // Reading the help holds the game, as the pause button does.
+  if (ObjectivePannel && !ObjectivePannel->activeSelf() && helpPausedScale_ < 0.0f) {
+    helpPausedScale_ = world().time().timeScale;
+    world().time().timeScale = 0.0f;
+    IsPause = true;
+    SetCrosshair(false);
+  }
+  setShown(ObjectivePannel, true);
+}
 
 void GamePlay::helpOff() {
   setShown(ObjectivePannel, false);
+  // Starts the level only if nothing has yet; a running level keeps its rounds and waves.
   StartLevel();
+  if (helpPausedScale_ >= 0.0f) {
+    world().time().timeScale = helpPausedScale_;
+    IsPause = helpPausedScale_ == 0.0f;
+    helpPausedScale_ = -1.0f;
+    SetCrosshair(true);
+  }
 }
 
 void GamePlay::firstfiredone() { FirstFire = true; }

@@ -147,5 +147,9 @@ class GamePlay : public engine::Behaviour {
   void ScheduleGameoverOnCivilian();
 
   bool subscribedToHub_ = false;
+  // A level starts once per load of the scene, whichever of the briefing and the help panel asks.
+  bool levelStarted_ = false;
+  // The help panel pauses the game; the time scale it found, restored when it closes (< 0: none).
+  float helpPausedScale_ = -1.0f;
   bool levelMissing_ = false;  // Campaign level without a table entry: the scene is being left
 };

@@ -32,7 +32,8 @@ void requestAd() {
 
 std::string GameOver::FormatDistance(float distance) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(distance));
+  // In metres (one world unit), to a tenth: "45.6 m".
+  std::snprintf(buf, sizeof buf, "%.1f m", static_cast<double>(distance));
   return buf;
 }
 

@@ -22,4 +22,7 @@ class TargetCountManager : public engine::Behaviour {
   void SetTarget(const std::string& img, int targetCount);
   // Writes the count of the slot at `index`; an index without a filled slot changes nothing.
   void UpdateTarget(int index, int targetCount);
+  // The kind's name as its card shows it (under "NameBack/Name", when the card has one), from the
+  // picture name: "target_dock_boss" is "Dock Boss".
+  static std::string KindName(const std::string& img);
 };

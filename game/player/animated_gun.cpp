@@ -50,7 +50,11 @@ void AnimatedGun::UpdateGun() {
       }
       break;
     case kCooldown:
-      if (now() >= cooldowntime + CooldownTime) gunState = kReady;
+      if (now() >= cooldowntime + CooldownTime) {
+        gunState = kReady;
+        // The hand works the bolt between shots of the allowance too, so the player hears it.
+        playSound(SoundBoltEnd);
+      }
       break;
     case kBolt:
       if (state.isName(BoltPose)) {

@@ -66,7 +66,9 @@ void FPSInputController::update() {
   }
 
   if (!weaponHandler) return;
-  if (input.getButtonDown("Fire2")) weaponHandler->Zoom();
+  // The scope goes up and down through the slider: flipping the rifle's flag alone would last only
+  // until the next frame reads the slider again.
+  if (input.getButtonDown("Fire2")) ToggleZoomBtn();
   if (input.getKeyDown("R")) weaponHandler->Reload();
   if (input.getKeyDown("Q")) weaponHandler->nextWeapon();
   if (input.getKeyDown("Z")) weaponHandler->OffsetAdjust({0.0f, -1.0f});
@@ -94,9 +96,18 @@ void FPSInputController::DisableZoom() {
 
 void FPSInputController::ToggleZoomBtn() {
   if (!mygun) return;
-  mygun->Zooming = !mygun->Zooming;
-  if (slid) slid->go().setActive(mygun->Zooming);
-  if (zoomimage) zoomimage->setActive(mygun->Zooming);
+  if (!slid) {
+    mygun->Zooming = !mygun->Zooming;
+  } else if (slid->value() > 0.0f) {
+    lastZoomStep_ = slid->value();
+    slid->setValue(0.0f);
+  } else {
+    slid->setValue(std::max(lastZoomStep_, 1.0f));
+  }
+  const bool up = slid ? slid->value() > 0.0f : mygun->Zooming;
+  mygun->Zooming = up;
+  mygun->IndexZoom = slid ? static_cast<int>(slid->value()) : mygun->IndexZoom;
+  if (zoomimage) zoomimage->setActive(up);
 }
 
 void FPSInputController::valuchna() {

@@ -50,7 +50,8 @@ class FPSInputController : public engine::Behaviour {
   void GiveBullets(int ammo);
   void EnableZoom();
   void DisableZoom();
-  // The scope button: flips the rifle's zoom flag and shows or hides the slider and the overlay.
+  // The scope button: raises the scope to the step it was last lowered from (the first step at
+  // first) or lowers it, through the zoom slider, which stays the lasting record of the step.
   void ToggleZoomBtn();
   // The zoom slider moved: one zoom step up for a value of 1 or more, one down for less.
   void valuchna();
@@ -59,4 +60,6 @@ class FPSInputController : public engine::Behaviour {
  private:
   void showAmmo();
   void aimCrosshair();
+
+  float lastZoomStep_ = 1.0f;  // slider value the scope button raises the scope to
 };

@@ -252,7 +252,11 @@ void Gun::UpdateGun() {
       }
       break;
     case kCooldown:
-      if (now() >= cooldowntime + CooldownTime) gunState = kReady;
+      if (now() >= cooldowntime + CooldownTime) {
+        gunState = kReady;
+        // The hand works the bolt between shots of the allowance too, so the player hears it.
+        playSound(SoundBoltEnd);
+      }
       break;
     case kBolt: {
       animation->play(currentClip_);

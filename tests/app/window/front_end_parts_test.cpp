@@ -66,6 +66,7 @@ TEST(Sounds, NamesPickTheirKind) {
                         {"BoltAction", app::SoundKind::Bolt}, {"reload", app::SoundKind::Reload},
                         {"BulletHit", app::SoundKind::Thud},  {"alarm", app::SoundKind::Alarm},
                         {"footstep", app::SoundKind::Step},   {"menu_beep", app::SoundKind::Click},
+                        {"kill_confirm", app::SoundKind::Kill}, {"results_jingle", app::SoundKind::Jingle},
                         {"", app::SoundKind::Click}};
   for (const auto& c : cases) EXPECT_EQ(app::soundKindFor(c.clip), c.kind) << c.clip;
 }

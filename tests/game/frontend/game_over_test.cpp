@@ -74,7 +74,7 @@ TEST_F(GameOverTest, CompletionPaysUnlocksSavesAndClearsTheScore) {
   EXPECT_EQ(record->TotalScore, 350) << "the mission's score, without the reward";
   EXPECT_EQ(text(screen->LevelRewardText), "65630");
   EXPECT_EQ(text(screen->LevelscoreText), "350");
-  EXPECT_EQ(text(screen->DistanceText), "152.3476");
+  EXPECT_EQ(text(screen->DistanceText), "152.3 m");
   EXPECT_EQ(text(screen->TotalBalance), "$" + std::to_string(balance + 65630));
   EXPECT_FALSE(GameOver::leveldone);
   EXPECT_EQ(GameOver::Score, 0);

@@ -45,15 +45,30 @@ TEST_F(InputTest, SliderChangeStepsTheZoomOneAtATime) {
   EXPECT_EQ(gun->IndexZoom, 1);
 }
 
-TEST_F(InputTest, ScopeButtonFlipsTheScopeWithSliderAndOverlay) {
+// The scope button and the slider are one control: the button moves the slider, so the scope it
+// raises is still up a frame later (the slider is read every frame), and it comes back to the step
+// the slider was lowered from.
+TEST_F(InputTest, ScopeButtonRaisesAndLowersTheScopeThroughTheSlider) {
   rig.input->ToggleZoomBtn();
+  frames(2);
   EXPECT_TRUE(gun->Zooming);
-  EXPECT_TRUE(rig.zoomSlider->go().activeSelf());
+  EXPECT_EQ(gun->IndexZoom, 1);
+  EXPECT_EQ(slider(), 1.0f);
   EXPECT_TRUE(rig.scopeOverlay->activeSelf());
+
+  rig.zoomSlider->setValue(3.0f);  // dragged to step 3
   rig.input->ToggleZoomBtn();
+  frames(2);
   EXPECT_FALSE(gun->Zooming);
-  EXPECT_FALSE(rig.zoomSlider->go().activeSelf());
+  EXPECT_EQ(slider(), 0.0f);
   EXPECT_FALSE(rig.scopeOverlay->activeSelf());
+  EXPECT_TRUE(rig.zoomSlider->go().activeSelf()) << "the slider stays, so a drag can raise the scope too";
+
+  // "Fire2" (the touch controls' Scope button, the right mouse button) does the same.
+  w().input().pulseButton("Fire2");
+  frames(2);
+  EXPECT_TRUE(gun->Zooming);
+  EXPECT_EQ(gun->IndexZoom, 3) << "back to the step it was lowered from";
 }
 
 TEST_F(InputTest, AimingCrosshairShowsOnFleshOnlyAndSkyKeepsTheLast) {
