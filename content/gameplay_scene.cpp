@@ -171,7 +171,8 @@ void buildGameplayScene(World& world) {
   timerPanel->setActive(false);
   gp->uiContainer.timerPanel = timerPanel;
 
-  auto killCount = engine::ui::createPanel(world, "killCountPanel", hud, {20, 20, 420, 90}, kPanel)->gameObject();
+  // Three objective lanes as wide as the Campaign's cards, clear of the aim-offset keys at 4:3.
+  auto killCount = engine::ui::createPanel(world, "killCountPanel", hud, {20, 16, 336, 86}, kPanel)->gameObject();
   killCount->setActive(false);
   gp->uiContainer.killCountPanel = killCount;
 
@@ -296,7 +297,8 @@ void buildGameplayScene(World& world) {
     // Only the level being played gets its people: the others are never shown in this scene.
     if (ModeSelection::Selected() == ModeSelection::Campaign && l.level == LevelSelection::Selected())
       buildLevelCast(world, content, l, site);
-    auto shortHelp = textPanel(world, std::string(name) + "Help", overlay, {20, 650, 620, 52},
+    // On the HUD, so that it goes away with it under the kill camera and at the results.
+    auto shortHelp = textPanel(world, std::string(name) + "Help", hud, {20, 650, 620, 52},
                                "ShortHelpText", shortHelpText(l), 22);
     shortHelp->setActive(false);
     pin(shortHelp, kBottomLeft);
@@ -315,8 +317,9 @@ void buildGameplayScene(World& world) {
     objectives->targetNames.push_back(c.name);
     objectives->targetSprites.push_back(c.sprite);
     auto lane = engine::ui::createImage(world, "Objective" + std::to_string(i + 1), killCount,
-                                        {10.0f + 135.0f * static_cast<float>(i), 5, 125, 80}, c.sprite);
-    engine::ui::createText(world, "Wanted", lane->gameObject(), {75, 40, 50, 40}, "0", 28);
+                                        {8.0f + 108.0f * static_cast<float>(i), 8, 104, 70}, c.sprite);
+    engine::ui::createText(world, "Wanted", lane->gameObject(), {58, 34, 42, 34}, "0", 28)->alignment =
+        engine::TextAlign::MiddleRight;
     lane->gameObject()->setActive(false);
     objectives->targetImages.push_back(lane);
   }

@@ -10,6 +10,7 @@
 #include "engine/state_report.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_builders.h"
+#include "engine/ui/ui_rect.h"
 #include "game/combat/damage_manager.h"
 #include "game/player/damage_indicator.h"
 #include "game/player/pain_fade.h"
@@ -115,15 +116,24 @@ void addPlayerHealth(engine::World& world, const PlayerRig& rig, const Ref<GameO
 
   auto markers = engine::ui::createGroup(world, "DamageIndicator", hud);
   auto indicator = markers->addComponent<DamageIndicator>();
+  // Each marker keeps to its edge of the screen (laid out on 1280 x 720, anchored to `edge`).
   const struct {
     const char* name;
     engine::ui::Box box;
-  } spots[] = {{"frontHit", {590, 60, 100, 24}}, {"backHit", {590, 636, 100, 24}},
-               {"rightHit", {1196, 310, 24, 100}}, {"leftHit", {60, 310, 24, 100}}};
+    engine::Vec2 edge;
+  } spots[] = {{"frontHit", {590, 60, 100, 24}, {0.5f, 0.0f}}, {"backHit", {590, 636, 100, 24}, {0.5f, 1.0f}},
+               {"rightHit", {1196, 310, 24, 100}, {1.0f, 0.5f}}, {"leftHit", {60, 310, 24, 100}, {0.0f, 0.5f}}};
   Ref<GameObject> made[4];
   for (int i = 0; i < 4; ++i) {
     auto marker = engine::ui::createImage(world, spots[i].name, markers, spots[i].box, "", Color{0.9f, 0.1f, 0.05f, 0.85f});
     marker->raycastTarget = false;
+    if (auto r = marker->getComponent<engine::UiRect>()) {
+      const auto& b = spots[i].box;
+      r->anchorMin = r->anchorMax = spots[i].edge;
+      r->pivot = {0, 0};
+      r->anchoredPosition = {b.x - spots[i].edge.x * 1280.0f, b.y - spots[i].edge.y * 720.0f};
+      r->sizeDelta = {b.width, b.height};
+    }
     marker->gameObject()->addComponent<HideAfter>();
     marker->gameObject()->setActive(false);
     made[i] = marker->gameObject();

@@ -176,7 +176,11 @@ void buildHunter(World& w, GamePlay& gp, const GameplayData& data, const Creatur
   gp.hunterMode.spawner = object;
 
   if (hud.killCountPanel) {
-    auto text = engine::ui::createText(w, "killCountText", hud.killCountPanel, {100, 95, 240, 40}, "Kills  0", 28);
+    // Under the objective lanes, on a backing of its own.
+    auto back = engine::ui::createPanel(w, "killCountBack", hud.killCountPanel, {96, 92, 240, 40},
+                                        engine::Color{0.05f, 0.07f, 0.06f, 0.75f});
+    back->raycastTarget = false;
+    auto text = engine::ui::createText(w, "killCountText", back->gameObject(), {0, 0, 240, 40}, "Kills  0", 28);
     hud.killCountPanel->addComponent<KillCounter>()->text = text;
   }
 

@@ -64,16 +64,21 @@ void accentOf(std::string_view kind, std::uint8_t rgb[3]) {
 
 Picture makeAimCrosshair(int size) {
   // Red, with a gap at the centre: the shot would land on someone.
+  // A dark rim around the red, so that it also reads against a red-orange sky.
   Picture p = blank(size, size);
-  const std::uint8_t red[3] = {235, 30, 30};
-  int c = size / 2, half = std::max(1, size / 32), gap = size / 10;
+  const std::uint8_t red[3] = {235, 30, 30}, rimColour[3] = {20, 0, 0};
+  int c = size / 2, half = std::max(1, size / 32), gap = size / 10, rim = std::max(1, size / 32);
+  auto on = [&](int x, int y, int grow) {
+    const int g = half + grow;
+    bool across = std::abs(y - c) < g && std::abs(x - c) > gap - grow && x >= 1 && x < size - 1;
+    bool down = std::abs(x - c) < g && std::abs(y - c) > gap - grow && y >= 1 && y < size - 1;
+    float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
+    return across || down || std::abs(d - size * 0.3f) < static_cast<float>(g);
+  };
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      bool across = std::abs(y - c) < half && std::abs(x - c) > gap;
-      bool down = std::abs(x - c) < half && std::abs(y - c) > gap;
-      if (across || down) paint(p, x, y, red, 1.0f);
-      float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
-      if (std::abs(d - size * 0.3f) < half) paint(p, x, y, red, 0.9f);
+      if (on(x, y, 0)) paint(p, x, y, red, 1.0f);
+      else if (on(x, y, rim)) paint(p, x, y, rimColour, 0.75f);
     }
   return p;
 }

@@ -118,6 +118,25 @@ TEST_F(HudLayout, PlayHelpAndPauseHoldOnEveryScreenShape) {
   for (const Screen& s : kScreens) expectTextsInPlace(s);
 }
 
+TEST_F(HudLayout, HunterAndSurvivalHoldOnEveryScreenShape) {
+  for (const char* mode : {"hunter", "survival"}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(content::applyLaunchOptions(w(), {mode, 0, -1}), "");
+    ASSERT_TRUE(w().loadSceneNow(content::kGameplayScene));
+    frames(2);
+    content::scriptHooks().tap(w(), "ok");  // the briefing, where the mode has one
+    seconds(1.0);
+    for (const Screen& s : kScreens) {
+      expectTextsInPlace(s);
+      SCOPED_TRACE(s.name);
+      EXPECT_FALSE(overlap(rectOf("ZoomSlider"), rectOf("killCountPanel")));
+      EXPECT_FALSE(overlap(rectOf("killCountPanel"), touchRect("Z")));
+      if (std::string(mode) == "hunter") EXPECT_FALSE(overlap(rectOf("ZoomSlider"), rectOf("killCountBack")));
+      EXPECT_FALSE(overlap(rectOf("AmmoPanel"), rectOf("helpshow")));
+    }
+  }
+}
+
 TEST_F(HudLayout, ResultsScreenKeepsItsValuesInsideThePanel) {
   GameOver::leveldone = true;
   GameOver::Score = 350;

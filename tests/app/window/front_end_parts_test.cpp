@@ -150,6 +150,39 @@ TEST(DeviceKeys, EveryNameTheGameReadsIsBound) {
     EXPECT_TRUE(names.count(n)) << n;
 }
 
+// A free cursor does not turn the view: moving it over the window writes no look, and leaves
+// the look a drag on the look pad wrote (the pointer router writes the same axes).
+TEST(DeviceKeys, AFreeCursorDoesNotLook) {
+  app::DeviceInput devices;
+  engine::Input input;
+  devices.onCursor(100, 100);
+  devices.onCursor(160, 70);
+  devices.apply(input);
+  input.snapshot();
+  EXPECT_EQ(input.getAxis("Mouse X"), 0.0f);
+  EXPECT_EQ(input.getAxis("Mouse Y"), 0.0f);
+  input.setAxis("Mouse X", 0.4f);  // the look pad, dragged
+  devices.onCursor(200, 70);
+  devices.apply(input);
+  input.snapshot();
+  EXPECT_EQ(input.getAxis("Mouse X"), 0.4f);
+}
+
+// The crosshair carries both a dark core and a light rim, so one of them stands out on any view.
+TEST(Pictures, CrosshairHasADarkCoreInALightRim) {
+  const app::Picture p = app::makeCrosshair(64);
+  int dark = 0, light = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const std::uint8_t* px = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
+      if (px[3] < 200) continue;
+      if (px[0] < 40 && px[1] < 40 && px[2] < 40) ++dark;
+      if (px[0] > 215 && px[1] > 215 && px[2] > 215) ++light;
+    }
+  EXPECT_GT(dark, 100);
+  EXPECT_GT(light, 100);
+}
+
 TEST(Text, FaceLoadsAndMeasures) {
   auto path = app::Font::defaultPath(false);
   if (path.empty()) SNIPER_SKIP_GROUP("window", "fonts-dejavu-core is not installed");

@@ -10,6 +10,8 @@
 #include <random>
 
 #include "content/bodies.h"
+#include "content/content.h"
+#include "content/rifles.h"
 #include "game/combat/shot_fixture.h"
 
 namespace shot_test {
@@ -100,6 +102,33 @@ INSTANTIATE_TEST_SUITE_P(ZonesRatesTimesSeeds, ShotMatrix,
                          ::testing::Combine(::testing::Range(0, 4), ::testing::ValuesIn(kFrameRates),
                                             ::testing::ValuesIn(kSecondsIn), ::testing::ValuesIn(kSeeds)),
                          caseName);
+
+// The rifle gives its bullets a lifetime of a few seconds; a slow kill camera at 144 frames per
+// second flies longer than that to a victim 100 units away, and must still arrive.
+TEST_F(ShotRange, KillCameraOfTheRiflesOwnBulletOutlivesTheRiflesBulletLifetime) {
+  content::registerAimHook();
+  auto rig = content::buildPlayerRig(w());
+  auto gun = content::addRifle(w(), rig, 0);
+  game->fpsCamera = rig.camera->gameObject();
+  auto victim = content::buildHumanBody(w(), "Victim", "Enemy", {}, {0, 0, 100}, {});
+  const float dt = 1.0f / 144.0f;
+  seconds(1.0, dt);
+  ASSERT_EQ(content::scriptHooks().aim(w(), "Victim/Head"), "");
+  frames(1, dt);
+  gun->gunState = Gun::kReady;
+  gun->timefire = -100.0;
+  gun->Shoot();
+  frames(1, dt);
+  auto bullet = w().findObjectOfType<AS_Bullet>();
+  ASSERT_TRUE(bullet && bullet->bulletCam);
+  const double started = w().time().time;
+  ASSERT_TRUE(until([&] { return !bullet; }, 30.0));
+  EXPECT_GT(w().time().time - started, gun->LifeTimeBullet) << "the flight is longer than the rifle's lifetime";
+  EXPECT_EQ(bullet->killCamEnd, "arrived");
+  frames(1, dt);
+  EXPECT_FALSE(victim->activeSelf());
+  EXPECT_FALSE(registry->frozen());
+}
 
 }  // namespace
 }  // namespace shot_test
