@@ -164,7 +164,8 @@ void buildGameplayScene(World& world) {
   }
   gp->targetManager = targetManager;
 
-  auto timerPanel = engine::ui::createPanel(world, "timerPanel", hud, {540, 20, 200, 60}, kPanel)->gameObject();
+  // Under the aim-offset keys of the touch controls.
+  auto timerPanel = engine::ui::createPanel(world, "timerPanel", hud, {540, 96, 200, 60}, kPanel)->gameObject();
   pin(timerPanel, kTopCentre);
   auto timerText = engine::ui::createText(world, "timerText", timerPanel, {10, 5, 180, 50}, "00:00:00", 32);
   timerPanel->addComponent<TimerScript>()->timerText = timerText;

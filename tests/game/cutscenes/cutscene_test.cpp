@@ -81,6 +81,18 @@ TEST_F(Cutscenes, WithoutShotsTheCutsceneHandsBackAtOnce) {
   EXPECT_TRUE(handedBack());
 }
 
+TEST_F(Cutscenes, SkipEndsTheSequenceWhereItIsAndGivesTheGameBack) {
+  auto c = play<HunterCutscene>(ModeSelection::Hunter, 3, 1.0f);
+  seconds(1.5);
+  gp().SkipCutscene();
+  EXPECT_TRUE(handedBack());
+  EXPECT_FALSE(c->playing());
+  EXPECT_FALSE(c->cutsceneCam->activeInHierarchy());
+  seconds(3.0);
+  EXPECT_TRUE(c->scenes[1].act) << "the sequence stopped where it was";
+  EXPECT_FALSE(gp().hunterMode.cutsceneManager->activeSelf());
+}
+
 TEST_F(Cutscenes, PauseHoldsTheShotOnView) {
   auto c = play<HunterCutscene>(ModeSelection::Hunter, 2, 1.0f);
   w().time().timeScale = 0.0f;
