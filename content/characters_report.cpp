@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "content/cast_record.h"
 #include "content/gameplay_scene.h"
 #include "engine/game_object.h"
 #include "engine/state_report.h"
@@ -38,6 +39,24 @@ void writeCharacters(engine::World& world, nlohmann::json& state) {
                     {"position", {p.x, p.y, p.z}},
                     {"frozen", c->reportFrozen()}});
   }
+  // Those who died and have been removed since: their last place, as dead.
+  for (const auto& record : world.findObjectsOfType<CastRecord>(true))
+    for (std::size_t i = 0; i < record->characters.size() && i < record->bodies.size(); ++i) {
+      const auto body = record->bodies[i];
+      const auto behaviour = record->characters[i];
+      if (body || !body.assigned() || !behaviour.assigned()) continue;
+      auto* c = dynamic_cast<const ReportedCharacter*>(behaviour.get());
+      if (!c) continue;
+      const engine::Vec3 p = body.get()->position();
+      list.push_back({{"name", body.get()->name()},
+                      {"tag", body.get()->tag()},
+                      {"kind", c->reportKind()},
+                      {"state", "dead"},
+                      {"movementX", 0},
+                      {"hp", 0.0},
+                      {"position", {p.x, p.y, p.z}},
+                      {"frozen", false}});
+    }
 }
 
 }  // namespace

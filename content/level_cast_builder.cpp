@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/bodies.h"
+#include "content/cast_record.h"
 #include "content/human_motion.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -17,6 +18,7 @@
 #include "game/characters/generate_points.h"
 #include "game/characters/nav_controller.h"
 #include "game/characters/patrol_behavior.h"
+#include "game/characters/reported_character.h"
 #include "game/characters/walk_handle.h"
 #include "game/combat/damage_manager.h"
 #include "game/combat/hit_body.h"
@@ -308,6 +310,17 @@ void buildLevelCast(World& world, const Ref<GameObject>& levelRoot, const LevelS
   for (std::size_t i = 0; i < level.cast.mines.size(); ++i) b.mine(level.cast.mines[i], static_cast<int>(i));
   for (std::size_t i = 0; i < level.cast.walkers.size(); ++i) b.walkers(level.cast.walkers[i], static_cast<int>(i));
   for (std::size_t i = 0; i < level.cast.animals.size(); ++i) b.animal(level.cast.animals[i], static_cast<int>(i));
+  // The first character behaviour of each body built above (walker templates are not in play).
+  auto record = levelRoot->addComponent<CastRecord>();
+  for (const auto& child : levelRoot->children()) {
+    if (!child->activeSelf()) continue;
+    for (const auto& behaviour : child->behaviours())
+      if (dynamic_cast<const ReportedCharacter*>(behaviour.get())) {
+        record->bodies.push_back(engine::Ref<GameObject>(child));
+        record->characters.push_back(engine::Ref<engine::Behaviour>(behaviour));
+        break;
+      }
+  }
 }
 
 }  // namespace content

@@ -116,13 +116,14 @@ void addPlayerHealth(engine::World& world, const PlayerRig& rig, const Ref<GameO
 
   auto markers = engine::ui::createGroup(world, "DamageIndicator", hud);
   auto indicator = markers->addComponent<DamageIndicator>();
-  // Each marker keeps to its edge of the screen (laid out on 1280 x 720, anchored to `edge`).
+  // Laid out on 1280 x 720, each marker anchored to `edge` so that it keeps its place at any aspect.
   const struct {
     const char* name;
     engine::ui::Box box;
     engine::Vec2 edge;
-  } spots[] = {{"frontHit", {590, 60, 100, 24}, {0.5f, 0.0f}}, {"backHit", {590, 636, 100, 24}, {0.5f, 1.0f}},
-               {"rightHit", {1196, 310, 24, 100}, {1.0f, 0.5f}}, {"leftHit", {60, 310, 24, 100}, {0.0f, 0.5f}}};
+    // Around the crosshair, clear of the aim-offset keys along the top and the side buttons.
+  } spots[] = {{"frontHit", {590, 225, 100, 16}, {0.5f, 0.5f}}, {"backHit", {590, 479, 100, 16}, {0.5f, 0.5f}},
+               {"rightHit", {767, 310, 16, 100}, {0.5f, 0.5f}}, {"leftHit", {497, 310, 16, 100}, {0.5f, 0.5f}}};
   Ref<GameObject> made[4];
   for (int i = 0; i < 4; ++i) {
     auto marker = engine::ui::createImage(world, spots[i].name, markers, spots[i].box, "", Color{0.9f, 0.1f, 0.05f, 0.85f});

@@ -11,6 +11,47 @@
 #include "game/combat/damage_manager.h"
 #include "game/core/game_play.h"
 
+namespace {
+
+// The objects with one tag, gathered once per frame for every shooter that looks for a target
+// that frame (hundreds of shooters would otherwise each walk the whole scene). Refilled in place,
+// so it allocates only while it grows.
+struct TagCache {
+  const engine::World* world = nullptr;
+  std::int64_t frame = -1;
+  std::size_t objectCount = 0;
+  const engine::GameObject* firstObject = nullptr;
+  std::string tag;
+  std::vector<engine::Ref<engine::GameObject>> objects;
+};
+
+const std::vector<engine::Ref<engine::GameObject>>& objectsTagged(const engine::World& world, const std::string& tag) {
+  static std::vector<TagCache> caches;
+  const auto& all = world.objects();
+  const std::int64_t frame = world.time().frameCount;
+  const engine::GameObject* first = all.empty() ? nullptr : all.front().get();
+  TagCache* cache = nullptr;
+  for (auto& c : caches)
+    if (c.tag == tag) cache = &c;
+  if (!cache) {
+    caches.push_back({});
+    cache = &caches.back();
+    cache->tag = tag;
+  }
+  if (cache->world == &world && cache->frame == frame && cache->objectCount == all.size() && cache->firstObject == first)
+    return cache->objects;
+  cache->world = &world;
+  cache->frame = frame;
+  cache->objectCount = all.size();
+  cache->firstObject = first;
+  cache->objects.clear();
+  for (const auto& o : all)
+    if (!o->destroyed() && o->activeInHierarchy() && o->tag() == tag) cache->objects.emplace_back(o);
+  return cache->objects;
+}
+
+}  // namespace
+
 void EnemyAdvanced::start() {
   NavAgent = getComponent<engine::NavMeshAgent>();
   Audio = getComponent<engine::AudioSource>();
@@ -30,7 +71,7 @@ void EnemyAdvanced::findTarget() {
   auto gp = GamePlay::instance;
   const bool fired = gp && gp->FirstFire;
   for (const auto& tag : TargetTag)
-    for (const auto& o : world().findGameObjectsWithTag(tag)) {
+    for (const auto& o : objectsTagged(world(), tag)) {
       if (!o) continue;
       if (((o->position() - go().position()).length() < DetectDistance || Rush) && fired) Target = o;
     }
@@ -45,7 +86,9 @@ void EnemyAdvanced::blend(engine::Vec3 towards, float dt) {
 void EnemyAdvanced::update() {
   auto& w = world();
   const float dt = w.time().deltaTime;
-  isGrounded = GroundChecking();
+  // An agent holds the body on the walkable surface, and the fall speed moves only a body without
+  // one: the ground ray is needed only then.
+  isGrounded = NavAgent && NavAgent->enabled() && NavAgent->isOnNavMesh() ? true : GroundChecking();
   const engine::Vec3 here = go().position();
   targetPosition.y = here.y;
   if (const engine::Vec3 d = targetPosition - here; d.length() > engine::kEpsilon)

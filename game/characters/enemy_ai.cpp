@@ -179,11 +179,12 @@ engine::Routine EnemyAI::FlinchRoutine() {
 
 void EnemyAI::Flinch(engine::Vec3, const engine::Ref<engine::GameObject>&) {
   startRoutine(FlinchRoutine());
-  setMovementX(3);
   if (!(player && player->activeInHierarchy())) {
     detectRange += 1000.0f;
     SearchForPlayer();
   }
+  // After the search, whose new target would set a run: the hit shows for its whole second.
+  setMovementX(3);
 }
 
 void EnemyAI::Freeze() {

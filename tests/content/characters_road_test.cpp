@@ -84,27 +84,36 @@ TEST(CharactersRoad, CiviliansWalkCalmlyUntilTheFirstShotThenFlee) {
 TEST(CharactersRoad, ShootersKillAPlayerWhoFiresOnceAndWaits) {
   if (!canFire()) GTEST_SKIP() << "no network interface: the rifle would refuse to fire";
   const std::string fireOnce = "at 0.5 tap ok\nat 1.5 hold Fire1\nat 1.7 release Fire1\n";
-  const json r = runLevel(10, fireOnce, 30);
+  const json r = runLevel(10, fireOnce, 18);
   EXPECT_EQ(r["scene"], "GameOver") << "the mission ends 3 seconds after the death";
   EXPECT_EQ(r["state"]["gamePlay"]["failMessage"], "You are dead ! Try again ?");
   // Just before the results screen the player lies dead in the gameplay scene.
   const double opened = r["state"]["gameOver"]["openedAt"].get<double>();
-  ASSERT_LT(opened, 28.0);
+  ASSERT_LT(opened, 17.0);
   const json dying = runLevel(10, fireOnce, opened - 1.5);
   ASSERT_TRUE(dying["state"].contains("player"));
   EXPECT_TRUE(dying["state"]["player"]["dead"]) << dying["state"]["player"].dump();
   EXPECT_EQ(dying["state"]["gamePlay"]["failMessage"], "You are dead ! Try again ?");
   // Without a shot the shooters never take him on.
-  const json quiet = runLevel(10, "at 0.5 tap ok\n", 12);
+  const json quiet = runLevel(10, "at 0.5 tap ok\n", 8);
   EXPECT_FALSE(quiet["state"]["player"]["dead"]);
   EXPECT_EQ(quiet["state"]["player"]["hp"], 100);
 }
 
 TEST(CharactersRoad, AMineBlowsUpTheSoldierWhoWalksOntoIt) {
   const json r = runLevel(10, "at 0.5 tap ok\n", 10);
-  int soldiers = 0;
-  for (const auto& c : list(r)) soldiers += c["name"] == "Soldier";
-  EXPECT_EQ(soldiers, 1) << "the patrol over the mine is gone, the guard is left";
+  int standing = 0, dead = 0;
+  for (const auto& c : list(r)) {
+    if (c["name"] != "Soldier") continue;
+    if (c["state"] == "dead") {
+      ++dead;
+      EXPECT_NEAR(c["position"][2].get<double>(), 108.0, 2.0) << "where the mine was";
+    } else {
+      ++standing;
+    }
+  }
+  EXPECT_EQ(dead, 1) << "the patrol over the mine";
+  EXPECT_EQ(standing, 1) << "the guard is left";
   bool blew = false;
   for (const auto& line : r["log"]) blew |= line == "Flesh";
   EXPECT_TRUE(blew) << "the mine logs what set it off";
@@ -121,9 +130,10 @@ TEST_P(EveryLevel, LoadsItsCharactersAndNobodyFallsThroughTheGround) {
   for (const auto& t : spec["targets"]) bodies += t["positions"].size();
   bodies -= spec.value("mines", json::array()).size();  // the mines' victims
 
-  const json r = runLevel(level, "at 0.5 tap ok\n", 60, "0.1");
+  const json r = runLevel(level, "at 0.5 tap ok\n", 60, "0.25");
   EXPECT_EQ(r["scene"], "GameplayScene");
   EXPECT_GE(list(r).size(), bodies);
+  for (const auto& c : list(r)) EXPECT_TRUE(c["state"] != "dead" || spec.contains("mines")) << c.dump();
   for (const auto& c : list(r)) {
     EXPECT_GT(c["position"][1].get<double>(), -1.0) << c.dump();
     EXPECT_LT(c["position"][1].get<double>(), 15.0) << c.dump();
