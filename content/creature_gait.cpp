@@ -5,6 +5,15 @@
 #include "engine/world.h"
 
 namespace content {
+namespace {
+
+// A turn of `degrees` about the local X axis, without the general Euler build.
+engine::Quat aboutX(float degrees) {
+  const float half = degrees * 0.5f * engine::kDeg2Rad;
+  return {std::sin(half), 0.0f, 0.0f, std::cos(half)};
+}
+
+}  // namespace
 
 void CreatureGait::update() {
   const float dt = world().time().deltaTime;
@@ -30,10 +39,13 @@ void CreatureGait::update() {
     if (!leg) continue;
     const bool against = quadruped ? (i == 1 || i == 2) : (i % 2 == 1);
     const float angle = std::sin(phase_ + (against ? 3.14159265f : 0.0f)) * swing * amount;
-    leg->setLocalEulerAngles({angle, 0.0f, 0.0f});
+    leg->setLocalRotation(aboutX(angle));
   }
   sway_ = std::fmod(sway_ + (1.5f + speed * 0.3f) * dt, kTwoPi);
-  if (tail) tail->setLocalEulerAngles({0.0f, std::sin(sway_) * 10.0f, 0.0f});
+  if (tail) {
+    const float half = std::sin(sway_) * 10.0f * 0.5f * engine::kDeg2Rad;
+    tail->setLocalRotation({0.0f, std::sin(half), 0.0f, std::cos(half)});
+  }
   if (jaw) {
     if (!jawRestKnown_) {
       jawRest_ = jaw->localRotation();
