@@ -3,6 +3,7 @@
 #include "content/bodies.h"
 #include "content/game_over_scene.h"
 #include "content/gameplay_scene.h"
+#include "content/level_place.h"
 #include "content/placeholder_scenes.h"
 #include "content/predator_modes.h"
 #include "engine/ui/slider.h"
@@ -30,6 +31,7 @@ void registerAll(engine::World& world) {
   world.registerScene(kGameplayScene, buildGameplayScene);
   registerGameplayReport();
   registerCharactersReport();
+  registerPlaceReport();
   registerPredatorsReport();
   world.registerScene(kGameOverScene, buildGameOverScene);
   registerShotReport();

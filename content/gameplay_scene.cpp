@@ -5,6 +5,7 @@
 #include "content/bodies.h"
 #include "content/hud_parts.h"
 #include "content/landscape.h"
+#include "content/level_place.h"
 #include "content/level_cast_builder.h"
 #include "content/player_health.h"
 #include "content/predator_modes.h"
@@ -122,8 +123,8 @@ void buildGameplayScene(World& world) {
   navBuild.cellSize = 0.5f;
   navBuild.cellHeight = 0.2f;
   navBuild.agentRadius = 0.5f;
-  const LandscapeSite site = landscapeSiteFor(data, ModeSelection::Selected(), LevelSelection::Selected());
-  buildLandscape(world, site);
+  const LandscapeSite site = buildEnvironment(world, data);
+  buildActionCamera(world);
 
   // HUD --------------------------------------------------------------------------------------
   auto hud = heightScaledCanvas(world, "mainCanvas", 0);
@@ -142,6 +143,7 @@ void buildGameplayScene(World& world) {
   gp->parent = rig.weaponHolder;
   gp->player = rig.root;
   gp->fpsCamera = rig.camera->gameObject();
+  buildScopeReadout(world, rig.scopeOverlay, rig.camera);
   pin(button(world, gp, "PauseButtonClick", hud, {1180, 20, 80, 80}, "II", [](GamePlay& g) { g.PauseButtonClick(); })
           ->gameObject(),
       kTopRight);
@@ -304,6 +306,8 @@ void buildGameplayScene(World& world) {
     shortHelp->setActive(false);
     pin(shortHelp, kBottomLeft);
     record.LevelShortHelp = shortHelp;
+    if (l.level == LevelSelection::Selected() && ModeSelection::Selected() == ModeSelection::Campaign)
+      buildLevelPlace(world, data, l.level, content);
     gp->level.push_back(std::move(record));
   }
 

@@ -10,7 +10,6 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
 #include "engine/render/terrain_renderer.h"
 
 namespace content {
@@ -107,9 +106,10 @@ float noise(float x, float z, std::uint32_t seed) {
   return total / weight;
 }
 
-std::uint32_t seedOf(const std::string& name) {
+std::uint32_t seedOf(const LandscapeSite& site) {
   std::uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  for (char c : site.name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  if (site.layout != 0) h = (h ^ static_cast<std::uint32_t>(site.layout) * 0x9E3779B1u) * 16777619u;
   return h;
 }
 
@@ -154,19 +154,21 @@ float groundHeight(const Style& style, std::uint32_t seed, const LandscapeSite& 
   // Level under the vantage point and under every person, rising to the full shape a few cells out.
   float keep = smoothstep(10.0f, 30.0f, std::hypot(x - site.vantage.x, z - site.vantage.z));
   for (const Vec3& p : site.keepInView) keep = std::min(keep, smoothstep(6.0f, 22.0f, std::hypot(x - p.x, z - p.z)));
+  for (const auto& patch : site.keepClear)
+    keep = std::min(keep, smoothstep(patch.radius, patch.radius + 14.0f, std::hypot(x - patch.centre.x, z - patch.centre.z)));
   return keep <= 0.0f ? 0.0f : hillShape(style, seed, x, z) * keep;
 }
 
 class Builder {
  public:
-  Builder(World& world, const LandscapeSite& site)
-      : world_(world), site_(site), style_(styleOf(site.name)), seed_(seedOf(site.name)), dice_(seed_) {
+  Builder(World& world, const LandscapeSite& site, Ref<GameObject> parent)
+      : world_(world), site_(site), style_(styleOf(site.name)), seed_(seedOf(site)), dice_(seed_) {
     eye_ = site.vantage + Vec3{0, 1.6f, 0};
+    parent_ = std::move(parent);
   }
 
   Ref<GameObject> build() {
-    root_ = world_.createObject("Landscape");
-    engine::RenderSettings::of(world_) = engine::RenderSettings::landscape(site_.name);
+    root_ = world_.createObject("Landscape", parent_);
     ground();
     vantagePoint();
     coverBehindPeople();
@@ -272,6 +274,8 @@ class Builder {
       float lineHeight = eye_.y + (p.y - eye_.y) * s;
       if (s < 0.999f && base + top > lineHeight - 0.5f) return false;
     }
+    for (const auto& patch : site_.keepClear)
+      if (std::hypot(x - patch.centre.x, z - patch.centre.z) < radius + patch.radius) return false;
     for (const auto& [cx, cz, cr] : taken_)
       if (std::hypot(x - cx, z - cz) < radius + cr + 1.5f) return false;
     return true;
@@ -578,6 +582,7 @@ class Builder {
   Dice dice_;
   Vec3 eye_;
   Ref<GameObject> root_;
+  Ref<GameObject> parent_;
   LandscapeBatch batch_;
   std::vector<std::tuple<float, float, float>> taken_;  // x, z, radius of what already stands
 };
@@ -585,7 +590,7 @@ class Builder {
 }  // namespace
 
 float landscapeGroundHeight(const LandscapeSite& site, float x, float z) {
-  return groundHeight(styleOf(site.name), seedOf(site.name), site, x, z);
+  return groundHeight(styleOf(site.name), seedOf(site), site, x, z);
 }
 
 LandscapeSite landscapeSiteFor(const GameplayData& data, ModeSelection::ModeType mode, int level) {
@@ -605,17 +610,16 @@ LandscapeSite landscapeSiteFor(const GameplayData& data, ModeSelection::ModeType
   const LevelSpec& chosen = data.levels[static_cast<std::size_t>(level - 1)];
   site.name = chosen.landscape;
   site.vantage = chosen.start.position;
-  // Every level of the landscape plays in the same place, so the place keeps them all in view.
-  for (const LevelSpec& l : data.levels) {
-    if (l.landscape != chosen.landscape) continue;
-    for (const auto& t : l.targets) add(t.positions);
-    for (const auto& o : l.others) site.keepInView.push_back(o.position);
-    add(l.civilians);
-    add(l.paths);
-  }
+  site.layout = level;
+  for (const auto& t : chosen.targets) add(t.positions);
+  for (const auto& o : chosen.others) site.keepInView.push_back(o.position);
+  add(chosen.civilians);
+  add(chosen.paths);
   return site;
 }
 
-Ref<GameObject> buildLandscape(World& world, const LandscapeSite& site) { return Builder(world, site).build(); }
+Ref<GameObject> buildLandscape(World& world, const LandscapeSite& site, const Ref<GameObject>& parent) {
+  return Builder(world, site, parent).build();
+}
 
 }  // namespace content

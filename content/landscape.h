@@ -21,19 +21,29 @@ struct LandscapeSite {
   // Feet of the people and creatures the player must be able to see from the vantage point: the
   // ground is level (height 0) under them and no scenery stands on or in front of them.
   std::vector<engine::Vec3> keepInView;
+  // Ground kept level (height 0) and free of scenery within `radius` units of `centre`: where a
+  // level's own props, roads and waters stand.
+  struct Patch {
+    engine::Vec3 centre;
+    float radius = 0.0f;
+  };
+  std::vector<Patch> keepClear;
+  // Varies the scatter and the hills between levels that share a landscape; 0 for the modes.
+  int layout = 0;
 };
 
 // Ground height at world (x, z) of a site, units: what the ground mesh and its collider follow.
 float landscapeGroundHeight(const LandscapeSite& site, float x, float z);
 
 // The site of a mission: Survival and Hunter from their set-ups, a Campaign level from its
-// landscape, keeping in view the people of every level that shares it. A level outside the table
-// gets the Desert with nothing to keep in view.
+// landscape and its own layout, keeping its people in view. A level outside the table gets the
+// Desert with nothing to keep in view.
 LandscapeSite landscapeSiteFor(const GameplayData& data, ModeSelection::ModeType mode, int level);
 
-// Builds the site under a new root object named "Landscape", sets the world's sky, ambient light
-// and fog to the landscape's, and returns the root. Scenery is static: merged meshes to draw and
+// Builds the site under a new root object named "Landscape" (or `parent`'s child when given) and
+// returns the root. The sky, ambient light and fog are the environment setting's to choose. Scenery is static: merged meshes to draw and
 // box colliders so that bullets stop at it and navigation walks around it.
-engine::Ref<engine::GameObject> buildLandscape(engine::World& world, const LandscapeSite& site);
+engine::Ref<engine::GameObject> buildLandscape(engine::World& world, const LandscapeSite& site,
+                                               const engine::Ref<engine::GameObject>& parent = {});
 
 }  // namespace content

@@ -128,7 +128,10 @@ void AS_Bullet::fixedUpdate() {
       const engine::Vec3 aim = targetLocked->position() + targetLockedOffset;
       rigidBodyComp->setVelocity(safeNormal(aim - go().position()) * MuzzleVelocity * bulletSpeed);
     }
-    rigidBodyComp->setVelocity(rigidBodyComp->velocity() + WindSpeed * dt * bulletSpeed);
+    // The kill camera's bullet is the slowed replay of a hit already decided: its flight lasts
+    // 1 / bulletSpeed times longer than the real one, so wind would carry it past the victim it
+    // has to reach. Free-flying bullets feel the wind.
+    if (!bulletCam) rigidBodyComp->setVelocity(rigidBodyComp->velocity() + WindSpeed * dt * bulletSpeed);
     const engine::Vec3 v = rigidBodyComp->velocity();
     if (v.length() > engine::kEpsilon) go().setForward(v);
   }
@@ -394,7 +397,7 @@ bool AS_Bullet::RayShoot(bool first) {
     if (auto receiver = c.go().getComponent<kit::HitReceiver>()) {
       if (!first && !firsthited && receiver->askForAction && actionPreset) {
         actionPreset->baseDistance = receiver->actionDistance;
-        actionPreset->TargetHited(*this, hit.point);
+        actionPreset->TargetHitedBy(*this, c.go(), hit.point);
       }
       receiver->OnHit(hit, *this);
     }

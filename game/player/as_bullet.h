@@ -34,6 +34,10 @@ class ActionPreset : public engine::Behaviour {
   virtual void FirstDetected(AS_Bullet& bullet, engine::GameObject& receiver) {}
   virtual void TargetDetected(AS_Bullet& bullet, engine::GameObject& receiver) {}
   virtual void TargetHited(AS_Bullet& bullet, engine::Vec3 point) {}
+  // The same, naming the receiver that was hit; presets that judge the target override this one.
+  virtual void TargetHitedBy(AS_Bullet& bullet, engine::GameObject& receiver, engine::Vec3 point) {
+    TargetHited(bullet, point);
+  }
   virtual void OnBulletDestroy(AS_Bullet& bullet) {}
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Keeps its object turned towards a target every frame (the death camera, cutscene cameras).
+// Keeps its object turned towards a target every frame, after everything has moved: a searchlight
+// on a sentry post, the death camera, cutscene cameras. Without a target it does nothing.
 
 #include "engine/game_object.h"
 

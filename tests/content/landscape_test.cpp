@@ -1,12 +1,11 @@
 // The places missions play in: every person a level asks the player to shoot or spare stands on
-// level ground in plain sight of the vantage point, and each landscape has its own look.
+// level ground in plain sight of the vantage point.
 #include <gtest/gtest.h>
 
 #include "content/landscape.h"
 #include "content/level_table.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/render/render_settings.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -56,7 +55,6 @@ TEST_P(Landscapes, EveryoneToKeepInViewStandsOnLevelGroundInSightOfTheVantagePoi
   auto down = physics.raycast(site.keepInView.front() + engine::Vec3{0, 5, 0}, engine::Vec3::down(), 10.0f);
   ASSERT_TRUE(down);
   EXPECT_NEAR(down->point.y, 0.0f, 0.1f);
-  EXPECT_EQ(engine::RenderSettings::of(w()).skyTop, engine::RenderSettings::landscape(m.landscape).skyTop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, Landscapes, ::testing::ValuesIn(kMissions),

@@ -204,7 +204,8 @@ TEST_F(BulletTest, KillCameraEndsWhenTheBulletMissesTheVictim) {
   auto bullet = fire({0, 1.75f, 0}, b.head->go().position());
   frames(1);
   ASSERT_TRUE(bullet->bulletCam);
-  bullet->WindSpeed = {400, 0, 0};
+  // Knocked off its line (wind does not carry the kill camera's slowed bullet).
+  bullet->rigidBodyComp->setVelocity(bullet->rigidBodyComp->velocity() + engine::Vec3{30, 0, 0});
   auto cam = bullet->cam;
   ASSERT_TRUE(until([&] { return !bullet; }, 8.0));
   EXPECT_EQ(bullet->killCamEnd, "passed");
@@ -214,6 +215,18 @@ TEST_F(BulletTest, KillCameraEndsWhenTheBulletMissesTheVictim) {
   EXPECT_FALSE(cam);
   EXPECT_TRUE(game->fpsCamera->activeSelf());
   EXPECT_TRUE(game->mainCanvas->activeSelf());
+}
+
+TEST_F(BulletTest, WindDoesNotCarryTheKillCamerasBulletPastItsVictim) {
+  Body b = makeBody("Target", {0, 1.75f, 60});
+  frames(1);
+  auto bullet = fire({0, 1.75f, 0}, b.head->go().position());
+  frames(1);
+  ASSERT_TRUE(bullet->bulletCam);
+  bullet->WindSpeed = {400, 0, 0};
+  ASSERT_TRUE(until([&] { return !bullet; }, 8.0));
+  EXPECT_EQ(bullet->killCamEnd, "arrived");
+  EXPECT_LE(b.damage->hp, 0);
 }
 
 TEST_F(BulletTest, KillCameraEndsWhenItsBulletIsDestroyedEarly) {

@@ -1,0 +1,19 @@
+#pragma once
+// Starts its object's animator on one named state whenever the object is shown: idle crowds,
+// flags, working figures.
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/game_object.h"
+
+class RandomAnimation : public engine::Behaviour {
+ public:
+  RandomAnimation() = default;
+  RandomAnimation(const RandomAnimation&) = default;
+
+  engine::Ref<engine::Animator> animator;  // found on the object when it is shown
+  std::string animClip;                    // the state played
+
+  void onEnable() override;
+};
