@@ -159,6 +159,55 @@ float groundHeight(const Style& style, std::uint32_t seed, const LandscapeSite& 
   return keep <= 0.0f ? 0.0f : hillShape(style, seed, x, z) * keep;
 }
 
+// The part of the ground grid from column c0 to c1 and row r0 to r1, from every `step`-th point
+// (and the last). A coarse piece gets a skirt hanging below its border: where it meets a finer
+// neighbour (always the nearer one) their edges differ a little, and the skirt closes the slit.
+engine::Mesh groundPiece(const engine::Mesh& grid, int c0, int r0, int c1, int r1, int step) {
+  constexpr float kSkirt = 12.0f;  // units below the edge
+  auto points = [step](int from, int to) {
+    std::vector<int> out;
+    for (int i = from; i < to; i += step) out.push_back(i);
+    out.push_back(to);
+    return out;
+  };
+  const std::vector<int> cols = points(c0, c1), rows = points(r0, r1);
+  engine::Mesh piece;
+  auto add = [&](int c, int r, float drop) {
+    const auto i = static_cast<std::size_t>(r) * kColumns + c;
+    piece.positions.push_back(grid.positions[i] - Vec3{0, drop, 0});
+    piece.normals.push_back(grid.normals[i]);
+    piece.colors.push_back(grid.colors[i]);
+    return static_cast<std::uint32_t>(piece.positions.size() - 1);
+  };
+  for (int r : rows)
+    for (int c : cols) add(c, r, 0);
+  const auto across = static_cast<std::uint32_t>(cols.size());
+  for (std::uint32_t r = 0; r + 1 < rows.size(); ++r)
+    for (std::uint32_t c = 0; c + 1 < across; ++c) {
+      // Clockwise seen from above, as mesh renderers' faces wind seen from outside.
+      auto i = r * across + c;
+      auto up = i + across, diag = up + 1, right = i + 1;
+      piece.indices.insert(piece.indices.end(), {i, diag, up, i, right, diag});
+    }
+  if (step == 1) return piece;
+  // Around the border; the ground is drawn from both sides, so the skirt's winding does not matter.
+  std::vector<std::uint32_t> border;
+  const auto last = static_cast<std::uint32_t>(rows.size() - 1) * across;
+  for (std::uint32_t c = 0; c < across; ++c) border.push_back(c);
+  for (std::uint32_t r = 1; r < rows.size(); ++r) border.push_back(r * across + across - 1);
+  for (std::uint32_t c = across - 1; c-- > 0;) border.push_back(last + c);
+  for (std::uint32_t r = static_cast<std::uint32_t>(rows.size() - 1); r-- > 0;) border.push_back(r * across);
+  std::vector<std::uint32_t> below;
+  for (std::uint32_t v : border) {
+    const std::size_t k = v;
+    const int c = cols[k % across], r = rows[k / across];
+    below.push_back(add(c, r, kSkirt));
+  }
+  for (std::size_t k = 0; k + 1 < border.size(); ++k)
+    piece.indices.insert(piece.indices.end(), {border[k], border[k + 1], below[k + 1], border[k], below[k + 1], below[k]});
+  return piece;
+}
+
 class Builder {
  public:
   Builder(World& world, const LandscapeSite& site, Ref<GameObject> parent)
@@ -202,31 +251,20 @@ class Builder {
                 0.04f * noise((p.x + kOriginX) / 6.0f, (p.z + kOriginZ) / 6.0f, seed_ + 9);
       mesh.colors[i] = shade(mesh.colors[i], k);
     }
-    // Drawn in square pieces, so that the pieces behind the player and beside the view are skipped.
+    // Drawn in square pieces, so that the pieces behind the player and beside the view are skipped;
+    // far pieces are drawn from every second or fourth point of the grid.
     auto ground = world_.createObject("Ground", root_);
     ground->setPosition({kOriginX, 0, kOriginZ});
     constexpr int kPiece = 20;  // cells per side
     for (int r0 = 0; r0 + 1 < kRows; r0 += kPiece)
       for (int c0 = 0; c0 + 1 < kColumns; c0 += kPiece) {
         const int c1 = std::min(c0 + kPiece, kColumns - 1), r1 = std::min(r0 + kPiece, kRows - 1);
-        engine::Mesh piece;
-        for (int r = r0; r <= r1; ++r)
-          for (int c = c0; c <= c1; ++c) {
-            const auto i = static_cast<std::size_t>(r) * kColumns + c;
-            piece.positions.push_back(mesh.positions[i]);
-            piece.normals.push_back(mesh.normals[i]);
-            piece.colors.push_back(mesh.colors[i]);
-          }
-        const auto across = static_cast<std::uint32_t>(c1 - c0 + 1);
-        for (int r = 0; r < r1 - r0; ++r)
-          for (int c = 0; c < c1 - c0; ++c) {
-            // Clockwise seen from above, as mesh renderers' faces wind seen from outside.
-            auto i = static_cast<std::uint32_t>(r) * across + static_cast<std::uint32_t>(c);
-            auto up = i + across, diag = up + 1, right = i + 1;
-            piece.indices.insert(piece.indices.end(), {i, diag, up, i, right, diag});
-          }
         auto part = world_.createObject("GroundPiece", ground);
-        part->addComponent<engine::MeshRenderer>()->customMesh = std::make_shared<const engine::Mesh>(std::move(piece));
+        auto look = part->addComponent<engine::MeshRenderer>();
+        look->customMesh = std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 1));
+        // Units per pixel at which a cell of 2 and 4 steps is still about 25 pixels across.
+        look->lods = {{2 * kCell / 25.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 2))},
+                      {4 * kCell / 25.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 4))}};
       }
 
     // The collider: the part of the same grid under the play area.

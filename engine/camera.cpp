@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "engine/world.h"
+
 namespace engine {
+
+void Camera::onEnable() { world().enabled<Camera>().add(*this); }
+void Camera::onDisable() { world().enabled<Camera>().remove(*this); }
 
 static Vec3 directionFor(const Camera& c, Vec2 screen, Vec2 size) {
   float aspect = size.y > 0 ? size.x / size.y : 1.0f;

@@ -21,6 +21,9 @@ class Camera : public Behaviour {
   Ray screenPointToRay(Vec2 screen, Vec2 screenSize) const;
   // The view's centre ray.
   Ray centreRay() const;
+
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace engine

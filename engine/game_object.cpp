@@ -41,20 +41,47 @@ void GameObject::attachBehaviour(const std::shared_ptr<Behaviour>& b) {
 
 // Transform ------------------------------------------------------------------------------------
 
-Vec3 GameObject::position() const {
+namespace {
+// Column-major translation * rotation * scale.
+std::array<float, 16> trsMatrix(Vec3 t, Quat q, Vec3 s) {
+  Vec3 ax = q * Vec3{1, 0, 0} * s.x, ay = q * Vec3{0, 1, 0} * s.y, az = q * Vec3{0, 0, 1} * s.z;
+  return {ax.x, ax.y, ax.z, 0, ay.x, ay.y, ay.z, 0, az.x, az.y, az.z, 0, t.x, t.y, t.z, 1};
+}
+// a * b for affine matrices (last rows 0 0 0 1).
+std::array<float, 16> affineProduct(const std::array<float, 16>& a, const std::array<float, 16>& b) {
+  std::array<float, 16> r{};
+  for (int c = 0; c < 4; ++c) {
+    for (int row = 0; row < 3; ++row)
+      r[c * 4 + row] = a[row] * b[c * 4] + a[4 + row] * b[c * 4 + 1] + a[8 + row] * b[c * 4 + 2] +
+                       (c == 3 ? a[12 + row] : 0.0f);
+    r[c * 4 + 3] = c == 3 ? 1.0f : 0.0f;
+  }
+  return r;
+}
+}  // namespace
+
+void GameObject::refreshWorldPose() const {
   auto p = parent_.lock();
-  if (!p) return localPosition_;
-  return p->transformPoint(localPosition_);
+  const std::array<float, 16> local = trsMatrix(localPosition_, localRotation_, localScale_);
+  if (!p) {
+    worldPose_ = {localPosition_, localRotation_, localScale_, local};
+  } else {
+    const WorldPose& up = p->worldPose();
+    worldPose_.position = up.position + up.rotation * engine::scale(up.scale, localPosition_);
+    worldPose_.rotation = (up.rotation * localRotation_).normalized();
+    worldPose_.scale = engine::scale(up.scale, localScale_);
+    worldPose_.matrix = affineProduct(up.matrix, local);
+  }
+  worldDirty_ = false;
 }
 
-Quat GameObject::rotation() const {
-  auto p = parent_.lock();
-  return p ? (p->rotation() * localRotation_).normalized() : localRotation_;
-}
-
-Vec3 GameObject::lossyScale() const {
-  auto p = parent_.lock();
-  return p ? engine::scale(p->lossyScale(), localScale_) : localScale_;
+void GameObject::markWorldDirty() {
+  // Before the early return: a watched object that is dirty is always queued already, except
+  // right after it was taken from the queue.
+  if (moveWatchers_ > 0 && !moveQueued_) world_->objectMoved(*this);
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (auto& c : children_) c->markWorldDirty();
 }
 
 Vec3 GameObject::transformPoint(Vec3 local) const {
@@ -71,11 +98,13 @@ Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
 void GameObject::setPosition(Vec3 p) {
   auto par = parent_.lock();
   localPosition_ = par ? par->inverseTransformPoint(p) : p;
+  markWorldDirty();
 }
 
 void GameObject::setRotation(Quat q) {
   auto par = parent_.lock();
   localRotation_ = par ? (par->rotation().inverse() * q).normalized() : q.normalized();
+  markWorldDirty();
 }
 
 void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
@@ -91,7 +120,7 @@ void GameObject::translate(Vec3 delta, Space space) {
 
 void GameObject::rotate(Vec3 eulerDeg, Space space) {
   Quat e = Quat::euler(eulerDeg);
-  if (space == Space::Self) localRotation_ = (localRotation_ * e).normalized();
+  if (space == Space::Self) setLocalRotation(localRotation_ * e);
   else setRotation(e * rotation());
 }
 
@@ -117,12 +146,14 @@ void GameObject::setParent(const Ref<GameObject>& newParent, bool worldPositionS
   if (old) std::erase(old->children_, me);
   parent_ = newParent.shared();
   if (newParent) newParent->children_.push_back(me);
+  markWorldDirty();
   if (worldPositionStays) {
     setPosition(wp);
     setRotation(wr);
     Vec3 ps = newParent ? newParent->lossyScale() : Vec3::one();
     auto safe = [](float v, float d) { return std::abs(d) < 1e-8f ? v : v / d; };
     localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
+    markWorldDirty();
   }
   if (!isTemplate_ && !destroyed_) world_->objectActivationChanged(*this);
 }

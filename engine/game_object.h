@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, active flags, transform hierarchy and behaviours.
 // Created only by the World (createObject, createTemplate, instantiate); reached through Ref.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,22 +36,26 @@ class GameObject final : public Object {
   Ref<GameObject> self() const;
 
   // Transform ---------------------------------------------------------------------------------
+  // World values are cached and recomputed on the first read after this object or one of its
+  // ancestors moved, so reading them costs nothing while the object keeps still.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; markWorldDirty(); }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); markWorldDirty(); }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) { localScale_ = s; markWorldDirty(); }
   Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); }
+  void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); markWorldDirty(); }
 
-  Vec3 position() const;
+  Vec3 position() const { return worldPose().position; }
   void setPosition(Vec3 p);
-  Quat rotation() const;
+  Quat rotation() const { return worldPose().rotation; }
   void setRotation(Quat q);
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const { return worldPose().scale; }
+  // Local to world through every parent, column-major (m[column * 4 + row]), for drawing.
+  const std::array<float, 16>& localToWorldMatrix() const { return worldPose().matrix; }
   void setPositionAndRotation(Vec3 p, Quat q) { setPosition(p); setRotation(q); }
 
   Vec3 forward() const { return rotation() * Vec3::forward(); }
@@ -91,6 +96,8 @@ class GameObject final : public Object {
   template <class T> Ref<T> getComponentInChildren(bool includeInactive = false) const;
   template <class T> std::vector<Ref<T>> getComponentsInChildren(bool includeInactive = false) const;
   template <class T> Ref<T> getComponentInParent() const;
+  // Calls `f(T&)` for each behaviour of kind T here and below, depth first, without making a list.
+  template <class T, class F> void forEachComponentInChildren(F&& f, bool includeInactive = false) const;
   const std::vector<std::shared_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
   // Survives scene loads (applies to its root).
@@ -102,6 +109,22 @@ class GameObject final : public Object {
   friend class Behaviour;
   void attachBehaviour(const std::shared_ptr<Behaviour>& b);
   void updateActiveInHierarchy(bool parentActive);
+
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale = Vec3::one();
+    std::array<float, 16> matrix{};
+  };
+  // A destroyed object may have left its parent's child list, so it no longer hears of the
+  // parent's moves: it recomputes on every read (rare, and never on the frame's path).
+  const WorldPose& worldPose() const {
+    if (worldDirty_ || destroyed_) refreshWorldPose();
+    return worldPose_;
+  }
+  void refreshWorldPose() const;
+  // This object and everything below it; a dirty object's descendants are always dirty too.
+  void markWorldDirty();
 
   World* world_;
   std::string name_;
@@ -115,6 +138,12 @@ class GameObject final : public Object {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
+  mutable WorldPose worldPose_;
+  mutable bool worldDirty_ = true;
+  // Systems that mirror world poses watch objects (World::watchMoves); a watched object queues
+  // itself once on the first change after each World::takeMovedObjects.
+  int moveWatchers_ = 0;
+  bool moveQueued_ = false;
   std::weak_ptr<GameObject> parent_;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Behaviour>> behaviours_;
@@ -196,6 +225,16 @@ std::vector<Ref<T>> GameObject::getComponentsInChildren(bool includeInactive) co
     for (auto& r : c->getComponentsInChildren<T>(includeInactive)) out.push_back(r);
   }
   return out;
+}
+
+template <class T, class F>
+void GameObject::forEachComponentInChildren(F&& f, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
+  for (const auto& b : behaviours_)
+    if (!b->destroyed())
+      if (auto* t = dynamic_cast<T*>(b.get())) f(*t);
+  for (const auto& c : children_)
+    if (!c->destroyed()) c->forEachComponentInChildren<T>(f, includeInactive);
 }
 
 template <class T>

@@ -1,15 +1,23 @@
 #include "engine/services.h"
 
 #include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -75,7 +83,7 @@ long long SystemDevice::systemMemoryMb() const {
   return static_cast<long long>(pages) * size / (1024 * 1024);
 }
 
-bool SystemDevice::networkReachable() const {
+bool interfacesReachable() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
   bool found = false;
@@ -88,6 +96,73 @@ bool SystemDevice::networkReachable() const {
   freeifaddrs(list);
   return found;
 }
+
+// The watcher sleeps in poll() on the kernel's link and address notices (when the socket can be
+// had; without it the period alone keeps the answer fresh) and on a wake-up descriptor that the
+// destructor signals, so that it never delays shutdown.
+struct SystemDevice::Watch {
+  std::function<bool()> probe;
+  std::chrono::milliseconds period;
+  std::atomic<bool> reachable{false};
+  std::atomic<bool> stop{false};
+  int wakeFd = -1;
+  int noticeFd = -1;
+  std::thread thread;
+
+  Watch(std::function<bool()> p, std::chrono::milliseconds every) : probe(std::move(p)), period(every) {
+    reachable.store(probe(), std::memory_order_relaxed);  // the first frame already knows
+    wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    noticeFd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+    if (noticeFd >= 0) {
+      sockaddr_nl addr{};
+      addr.nl_family = AF_NETLINK;
+      addr.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
+      if (bind(noticeFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(noticeFd);
+        noticeFd = -1;
+      }
+    }
+    thread = std::thread([this] { run(); });
+  }
+
+  ~Watch() {
+    stop.store(true);
+    if (wakeFd >= 0) {
+      std::uint64_t one = 1;
+      [[maybe_unused]] auto n = write(wakeFd, &one, sizeof one);
+    }
+    thread.join();
+    if (noticeFd >= 0) close(noticeFd);
+    if (wakeFd >= 0) close(wakeFd);
+  }
+
+  void run() {
+    pollfd fds[2] = {{wakeFd, POLLIN, 0}, {noticeFd, POLLIN, 0}};
+    const int timeout = static_cast<int>(std::max<long long>(1, period.count()));
+    while (!stop.load()) {
+      fds[0].revents = fds[1].revents = 0;
+      int n = poll(fds, noticeFd >= 0 ? 2 : 1, wakeFd >= 0 ? timeout : std::min(timeout, 100));
+      if (stop.load()) break;
+      if (n > 0 && (fds[1].revents & POLLIN)) {
+        char buffer[4096];
+        while (recv(noticeFd, buffer, sizeof buffer, 0) > 0) {}  // the notices' contents do not matter
+      } else if (n > 0 && (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+        close(noticeFd);  // a broken socket would wake the loop at once forever: fall back to the period
+        noticeFd = -1;
+      }
+      reachable.store(probe(), std::memory_order_relaxed);
+    }
+  }
+};
+
+SystemDevice::SystemDevice() : SystemDevice(interfacesReachable, std::chrono::seconds(1)) {}
+
+SystemDevice::SystemDevice(std::function<bool()> probe, std::chrono::milliseconds refreshEvery)
+    : watch_(std::make_unique<Watch>(std::move(probe), refreshEvery)) {}
+
+SystemDevice::~SystemDevice() = default;
+
+bool SystemDevice::networkReachable() const { return watch_->reachable.load(std::memory_order_relaxed); }
 
 bool isOpenableUrl(std::string_view url) {
   if (!(url.starts_with("http://") || url.starts_with("https://"))) return false;

@@ -1,8 +1,11 @@
 #pragma once
 // Device and storage services. Each has a real implementation (the default) and a fake for tests.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,10 +95,24 @@ class FakeDevice : public Device {
   void setQualityLevel(int level) override { quality = level; }
 };
 
-// This machine: memory from the OS, reachability from its network interfaces (any interface that is
-// up, not loopback, with an address), URLs opened with xdg-open started directly (no shell).
+// Any interface that is up, not loopback, with an address. One scan of the system's list: it
+// allocates and takes tens of microseconds, so it is not for the frame's path.
+bool interfacesReachable();
+
+// This machine: memory from the OS, reachability from its network interfaces, URLs opened with
+// xdg-open started directly (no shell).
+//
+// Reachability is answered from the last scan, which a watcher thread repeats every second and at
+// once when the kernel reports a change of links or addresses; asking costs one atomic read.
 class SystemDevice : public Device {
  public:
+  SystemDevice();
+  // `probe` replaces the interface scan, `refreshEvery` the one-second period; for tests.
+  SystemDevice(std::function<bool()> probe, std::chrono::milliseconds refreshEvery);
+  ~SystemDevice() override;
+  SystemDevice(const SystemDevice&) = delete;
+  SystemDevice& operator=(const SystemDevice&) = delete;
+
   long long systemMemoryMb() const override;
   bool networkReachable() const override;
   bool openUrl(std::string_view url) override;
@@ -107,6 +124,8 @@ class SystemDevice : public Device {
   void setQualityLevel(int level) override { quality_ = level; }
 
  private:
+  struct Watch;
+  std::unique_ptr<Watch> watch_;
   bool quit_ = false;
   bool awake_ = false;
   int quality_ = 2;

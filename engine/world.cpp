@@ -226,6 +226,21 @@ Ref<Camera> World::mainCamera() const {
   return any;
 }
 
+void World::watchMoves(GameObject& o) {
+  ++o.moveWatchers_;
+  if (!o.moveQueued_) objectMoved(o);
+}
+
+void World::unwatchMoves(GameObject& o) {
+  assert(o.moveWatchers_ > 0);
+  --o.moveWatchers_;
+}
+
+void World::objectMoved(GameObject& o) {
+  o.moveQueued_ = true;
+  moved_.push_back(std::static_pointer_cast<GameObject>(o.shared_from_this()));
+}
+
 // Hooks and activation ---------------------------------------------------------------------------
 
 void World::behaviourAttached(const std::shared_ptr<Behaviour>& b) {
@@ -312,15 +327,17 @@ void World::behaviourEnabledChanged(Behaviour& b) {
 
 void World::runStarts() {
   if (pendingStart_.empty()) return;
-  std::vector<std::shared_ptr<Behaviour>> keep;
+  // Compacted in place: behaviours that wait on an inactive object stay, in order, and a start()
+  // that adds more (they land at the end) has them started in this same pass.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
-    auto b = pendingStart_[i];
+    std::shared_ptr<Behaviour> b = pendingStart_[i];
     if (b->destroyed_) {
       b->pendingStart_ = false;
       continue;
     }
     if (!b->awakened_ || !b->isActiveAndEnabled()) {
-      keep.push_back(b);
+      pendingStart_[kept++] = std::move(b);
       continue;
     }
     b->pendingStart_ = false;
@@ -328,7 +345,7 @@ void World::runStarts() {
     b->start();
     b->refreshCanRun();
   }
-  pendingStart_.swap(keep);
+  pendingStart_.resize(kept);
 }
 
 // Scheduling -------------------------------------------------------------------------------------

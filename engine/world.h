@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/enabled_registry.h"
 #include "engine/game_object.h"
 #include "engine/gui.h"
 #include "engine/input.h"
@@ -89,6 +90,14 @@ class World {
   Ref<GameObject> find(std::string_view nameOrPath) const;
   Ref<GameObject> findWithTag(std::string_view tag) const;
   std::vector<Ref<GameObject>> findGameObjectsWithTag(std::string_view tag) const;
+  // The same objects, each passed to `f(GameObject&)` in creation order, without making a list:
+  // for searches that run every frame.
+  template <class F> void forEachWithTag(std::string_view tag, F&& f) const {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+      GameObject& o = *objects_[i];
+      if (!o.destroyed_ && o.activeInHierarchy_ && o.tag_ == tag) f(o);
+    }
+  }
   template <class T> Ref<T> findObjectOfType(bool includeInactive = false) const;
   template <class T> std::vector<Ref<T>> findObjectsOfType(bool includeInactive = false) const;
   const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
@@ -123,6 +132,13 @@ class World {
   Device& device() { return *device_; }
   const Paths& paths() const { return paths_; }
 
+  // The enabled behaviours of kind T, for kinds that list themselves there (cameras, renderers).
+  template <class T> EnabledRegistry<T>& enabled() {
+    auto& slot = registries_[typeid(T)];
+    if (!slot) slot = std::make_unique<EnabledRegistry<T>>();
+    return static_cast<EnabledRegistry<T>&>(*slot);
+  }
+
   template <class S> S* system() const {
     auto it = systemsByType_.find(typeid(S));
     return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
@@ -135,7 +151,16 @@ class World {
   }
 
 
+  // Poses of watched objects, for systems that mirror them (physics). An object is watched while
+  // more watches than unwatches were made; it is reported once on the first change of its world
+  // pose (its own, an ancestor's, or a new parent) after each take, and once right after its first
+  // watch. `f(GameObject&)` runs for each; watching costs nothing for objects that keep still.
+  void watchMoves(GameObject& object);
+  void unwatchMoves(GameObject& object);
+  template <class F> void takeMovedObjects(F&& f);
+
   // Engine internals used by Behaviour and GameObject. -----------------------------------------
+  void objectMoved(GameObject& object);
   void behaviourAttached(const std::shared_ptr<Behaviour>& b);
   void behaviourEnabledChanged(Behaviour& b);
   void objectActivationChanged(GameObject& root);
@@ -200,6 +225,7 @@ class World {
   std::unique_ptr<Device> device_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::map<std::type_index, WorldSystem*> systemsByType_;
+  std::map<std::type_index, std::unique_ptr<EnabledRegistryBase>> registries_;
 
   std::vector<std::shared_ptr<GameObject>> objects_;      // every live scene object, creation order
   std::vector<std::shared_ptr<Behaviour>> behaviours_;    // every scene behaviour, creation order
@@ -211,6 +237,7 @@ class World {
   std::vector<std::shared_ptr<GameObject>> doomed_;       // marked, removed at the end of the frame
   std::vector<std::shared_ptr<Behaviour>> doomedBehaviours_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<std::weak_ptr<GameObject>> moved_, movedTaken_;  // the second keeps its capacity
   std::vector<Invocation> invocations_;
   std::vector<RoutineEntry> routines_;
   std::uint64_t invokeSeq_ = 0;
@@ -253,6 +280,19 @@ std::vector<Ref<T>> World::findObjectsOfType(bool includeInactive) const {
     if (o && (includeInactive || o->activeInHierarchy())) out.emplace_back(std::move(t));
   }
   return out;
+}
+
+template <class F>
+void World::takeMovedObjects(F&& f) {
+  movedTaken_.swap(moved_);
+  for (const auto& w : movedTaken_) {
+    auto o = w.lock();
+    if (!o) continue;
+    o->moveQueued_ = false;
+    (void)o->position();  // clean again, so the next change queues it
+    if (o->moveWatchers_ > 0) f(*o);
+  }
+  movedTaken_.clear();
 }
 
 template <class T>

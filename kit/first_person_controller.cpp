@@ -147,16 +147,16 @@ void FirstPersonController::applyMovement(float dt) {
 }
 
 void FirstPersonController::setRifleViewVisible(bool visible) {
+  // Asked every frame by the rifle; the models' renderers only change when the answer does.
+  if (visible == rifleViewVisible_) return;
   rifleViewVisible_ = visible;
-  auto apply = [visible](const engine::GameObject& root) {
-    for (auto& r : root.getComponentsInChildren<engine::MeshRenderer>(true)) r->visible = visible;
-  };
+  auto show = [visible](engine::MeshRenderer& r) { r.visible = visible; };
   if (rifleView) {
-    apply(*rifleView);
+    rifleView->forEachComponentInChildren<engine::MeshRenderer>(show, true);
     return;
   }
-  for (auto& w : go().getComponentsInChildren<KitWeapon>(true))
-    if (auto o = w->gameObject()) apply(*o);
+  go().forEachComponentInChildren<KitWeapon>(
+      [&](KitWeapon& w) { w.go().forEachComponentInChildren<engine::MeshRenderer>(show, true); }, true);
 }
 
 }  // namespace kit

@@ -95,12 +95,24 @@ bool Font::load(const std::filesystem::path& file, float bakePixels) {
   lineGap_ = (asc - desc + gap) * scale;
   bakePixels_ = bakePixels;
 
-  atlas_.width = atlas_.height = kAtlasSize;
-  atlas_.rgba.assign(coverage.size() * 4, 255);
-  for (std::size_t i = 0; i < coverage.size(); ++i) atlas_.rgba[i * 4 + 3] = coverage[i];
+  // Glyphs pack from the top left; the bottom-right corner takes the solid block when it is free.
+  constexpr int kSolid = 4;
+  bool free = true;
+  for (int y = kAtlasSize - kSolid; y < kAtlasSize; ++y)
+    for (int x = kAtlasSize - kSolid; x < kAtlasSize; ++x)
+      free = free && coverage[static_cast<std::size_t>(y) * kAtlasSize + x] == 0;
+  solidU_ = solidV_ = -1;
+  if (free) {
+    for (int y = kAtlasSize - kSolid; y < kAtlasSize; ++y)
+      for (int x = kAtlasSize - kSolid; x < kAtlasSize; ++x) coverage[static_cast<std::size_t>(y) * kAtlasSize + x] = 255;
+    solidU_ = solidV_ = (kAtlasSize - kSolid * 0.5f) / kAtlasSize;
+  }
+  coverage_ = std::move(coverage);
   loaded_ = true;
   return true;
 }
+
+int Font::atlasSize() const { return kAtlasSize; }
 
 void Font::layout(std::string_view s, float sizePixels, float& penX, float baselineY, std::vector<GlyphQuad>* out) const {
   if (!loaded_) return;

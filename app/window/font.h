@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -26,8 +27,15 @@ class Font {
   // False (and the font stays empty) when the file is missing or not a font.
   bool load(const std::filesystem::path& file, float bakePixels = 32.0f);
   bool loaded() const { return loaded_; }
-  // White glyphs, coverage in alpha.
-  const Picture& atlas() const { return atlas_; }
+  // Glyph coverage, one byte per texel, `atlasSize()` texels square; emptied by releaseAtlas once
+  // the renderer has its copy.
+  const std::vector<std::uint8_t>& coverage() const { return coverage_; }
+  int atlasSize() const;
+  void releaseAtlas() { coverage_ = {}; }
+  // Atlas coordinates of a small fully covered block, so that plain rectangles can be drawn with
+  // the text's texture and in the same batch; negative when the atlas had no room for it.
+  float solidU() const { return solidU_; }
+  float solidV() const { return solidV_; }
 
   // Advances `penX` along a baseline at `baselineY` for text of `sizePixels`; appends the quads.
   void layout(std::string_view utf8, float sizePixels, float& penX, float baselineY, std::vector<GlyphQuad>* out) const;
@@ -42,7 +50,8 @@ class Font {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  Picture atlas_;
+  std::vector<std::uint8_t> coverage_;
+  float solidU_ = -1, solidV_ = -1;
   float bakePixels_ = 32.0f;
   float ascent_ = 0, lineGap_ = 0;
   bool loaded_ = false;

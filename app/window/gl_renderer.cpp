@@ -165,18 +165,10 @@ unsigned link(const char* vertex, const char* fragment, std::string* error) {
 }
 
 int loc(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
-void setVec3(unsigned p, const char* n, engine::Vec3 v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
-void setColour3(unsigned p, const char* n, engine::Color c) { glUniform3f(loc(p, n), c.r, c.g, c.b); }
+void setVec3(int location, engine::Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
+void setColour3(int location, engine::Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
 engine::Color scaled(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-
-// The object's full local-to-world matrix through its parents.
-Mat4 worldMatrix(const engine::GameObject& o) {
-  Mat4 m = Mat4::trs(o.localPosition(), o.localRotation(), o.localScale());
-  for (auto p = o.parent(); p; p = p->parent())
-    m = Mat4::trs(p->localPosition(), p->localRotation(), p->localScale()) * m;
-  return m;
-}
 
 std::string lowered(std::string_view s) {
   std::string r(s);
@@ -195,6 +187,27 @@ unsigned makeTexture(const Picture& p, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  return id;
+}
+
+// A font's coverage as a one-channel texture read as white with the coverage in alpha: a quarter
+// of the memory of the same atlas in four channels, on the GPU side too. The font's copy is freed.
+unsigned makeCoverageTexture(Font& font) {
+  unsigned id = 0;
+  const int size = font.atlasSize();
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, font.coverage().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  font.releaseAtlas();
   return id;
 }
 
@@ -223,6 +236,17 @@ bool GlRenderer::init(std::string* error) {
   skyProgram_ = link(kSkyVertex, kSkyFragment, error);
   uiProgram_ = link(kUiVertex, kUiFragment, error);
   if (!meshProgram_ || !skyProgram_ || !uiProgram_) return false;
+  // Looked up once: a name lookup per draw costs more than the draw's own calls on a software driver.
+  meshUniforms_ = {loc(meshProgram_, "uModel"),         loc(meshProgram_, "uViewProjection"),
+                   loc(meshProgram_, "uNormalMatrix"),  loc(meshProgram_, "uColor"),
+                   loc(meshProgram_, "uToSun"),         loc(meshProgram_, "uSunColor"),
+                   loc(meshProgram_, "uAmbient"),       loc(meshProgram_, "uCameraPosition"),
+                   loc(meshProgram_, "uFogMode"),       loc(meshProgram_, "uFogColor"),
+                   loc(meshProgram_, "uFogParams")};
+  skyUniforms_ = {loc(skyProgram_, "uForward"), loc(skyProgram_, "uRight"),   loc(skyProgram_, "uUp"),
+                  loc(skyProgram_, "uTop"),     loc(skyProgram_, "uHorizon"), loc(skyProgram_, "uBelow")};
+  uiScreenUniform_ = loc(uiProgram_, "uScreen");
+  uiTextureUniform_ = loc(uiProgram_, "uTexture");
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &uiVao_);
   glGenBuffers(1, &uiVbo_);
@@ -237,8 +261,8 @@ bool GlRenderer::init(std::string* error) {
   glBindVertexArray(0);
 
   // Text is optional: without the font file labels are skipped, the game still runs.
-  if (font_.load(Font::defaultPath(false))) fontTexture_ = {makeTexture(font_.atlas(), false), 0, 0};
-  if (bold_.load(Font::defaultPath(true))) boldTexture_ = {makeTexture(bold_.atlas(), false), 0, 0};
+  if (font_.load(Font::defaultPath(false))) fontTexture_ = {makeCoverageTexture(font_), 0, 0};
+  if (bold_.load(Font::defaultPath(true))) boldTexture_ = {makeCoverageTexture(bold_), 0, 0};
   return true;
 }
 
@@ -304,32 +328,51 @@ void GlRenderer::dropExpiredMeshes() {
   }
 }
 
-void GlRenderer::drawMesh(const std::shared_ptr<const engine::Mesh>& mesh, const Mat4& model, engine::Color colour) {
-  if (!mesh) return;
-  GpuMesh* g = upload(mesh);
-  if (!g) return;
-  if (cullToFrustum_) {
-    // The bounding sphere through the model matrix; its radius grows with the largest axis scale.
-    engine::Vec3 c{model.at(0, 0) * g->centre.x + model.at(0, 1) * g->centre.y + model.at(0, 2) * g->centre.z + model.at(0, 3),
-                   model.at(1, 0) * g->centre.x + model.at(1, 1) * g->centre.y + model.at(1, 2) * g->centre.z + model.at(1, 3),
-                   model.at(2, 0) * g->centre.x + model.at(2, 1) * g->centre.y + model.at(2, 2) * g->centre.z + model.at(2, 3)};
-    float scale = 0;
-    for (int col = 0; col < 3; ++col)
-      scale = std::max(scale, std::sqrt(model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) +
-                                        model.at(2, col) * model.at(2, col)));
-    const float r = g->radius * scale;
-    for (const auto& p : frustum_)
-      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) {
-        ++meshesCulled_;
-        return;
-      }
-  }
-  glUniformMatrix4fv(loc(meshProgram_, "uModel"), 1, GL_FALSE, model.m.data());
-  glUniformMatrix3fv(loc(meshProgram_, "uNormalMatrix"), 1, GL_FALSE, normalMatrix(model).data());
-  glUniform4f(loc(meshProgram_, "uColor"), colour.r, colour.g, colour.b, colour.a);
-  glBindVertexArray(g->vao);
-  glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+GlRenderer::GpuMesh* GlRenderer::gpuMesh(const engine::Mesh* address, const std::shared_ptr<const engine::Mesh>& owner) {
+  // An entry whose source is still alive is this very mesh (a live mesh owns its address).
+  if (auto it = meshes_.find(address); it != meshes_.end() && !it->second.source.expired()) return &it->second;
+  return owner ? upload(owner) : nullptr;
+}
+
+GlRenderer::GpuMesh* GlRenderer::gpuMesh(const engine::MeshRenderer& r) {
+  const engine::Mesh* address = r.meshAddress();
+  if (auto it = meshes_.find(address); it != meshes_.end() && !it->second.source.expired()) return &it->second;
+  return upload(r.meshPtr());
+}
+
+GlRenderer::DrawItem* GlRenderer::collect(const GpuMesh* g, const std::array<float, 16>& matrix, engine::Color colour,
+                                          Pass pass, engine::Vec3 eye, engine::Vec3 forward) {
+  if (!g) return nullptr;
+  Mat4 model;
+  model.m = matrix;
+  // The bounding sphere through the model matrix; its radius grows with the largest axis scale.
+  engine::Vec3 c{model.at(0, 0) * g->centre.x + model.at(0, 1) * g->centre.y + model.at(0, 2) * g->centre.z + model.at(0, 3),
+                 model.at(1, 0) * g->centre.x + model.at(1, 1) * g->centre.y + model.at(1, 2) * g->centre.z + model.at(1, 3),
+                 model.at(2, 0) * g->centre.x + model.at(2, 1) * g->centre.y + model.at(2, 2) * g->centre.z + model.at(2, 3)};
+  float scale = 0;
+  for (int col = 0; col < 3; ++col)
+    scale = std::max(scale, std::sqrt(model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) +
+                                      model.at(2, col) * model.at(2, col)));
+  const float r = g->radius * scale;
+  for (const auto& p : frustum_)
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) {
+      ++meshesCulled_;
+      return nullptr;
+    }
+  drawList_.push_back({g, model, colour, engine::dot(c - eye, forward), pass, r, std::max(0.0f, (c - eye).length() - r)});
+  return &drawList_.back();
+}
+
+void GlRenderer::drawItem(const DrawItem& item) {
+  const GpuMesh& g = *item.mesh;
+  glUniformMatrix4fv(meshUniforms_.model, 1, GL_FALSE, item.model.m.data());
+  glUniformMatrix3fv(meshUniforms_.normalMatrix, 1, GL_FALSE, normalMatrix(item.model).data());
+  glUniform4f(meshUniforms_.colour, item.colour.r, item.colour.g, item.colour.b, item.colour.a);
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
   ++meshDraws_;
+  ++drawCalls_;
+  meshTriangles_ += g.indexCount / 3;
 }
 
 void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, bool first, int width, int height) {
@@ -350,14 +393,15 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
       float t = std::tan(fov * 0.5f * engine::kDeg2Rad);
       glDisable(GL_DEPTH_TEST);
       glUseProgram(skyProgram_);
-      setVec3(skyProgram_, "uForward", eyeRot * engine::Vec3::forward());
-      setVec3(skyProgram_, "uRight", eyeRot * engine::Vec3::right() * (t * aspect));
-      setVec3(skyProgram_, "uUp", eyeRot * engine::Vec3::up() * t);
-      setColour3(skyProgram_, "uTop", settings.skyTop);
-      setColour3(skyProgram_, "uHorizon", settings.skyHorizon);
-      setColour3(skyProgram_, "uBelow", settings.fog ? settings.fogColor : settings.skyHorizon);
+      setVec3(skyUniforms_.forward, eyeRot * engine::Vec3::forward());
+      setVec3(skyUniforms_.right, eyeRot * engine::Vec3::right() * (t * aspect));
+      setVec3(skyUniforms_.up, eyeRot * engine::Vec3::up() * t);
+      setColour3(skyUniforms_.top, settings.skyTop);
+      setColour3(skyUniforms_.horizon, settings.skyHorizon);
+      setColour3(skyUniforms_.below, settings.fog ? settings.fogColor : settings.skyHorizon);
       glBindVertexArray(emptyVao_);
       glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++drawCalls_;
     }
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -375,74 +419,108 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
       for (auto& v : p) v /= len;
     frustum_[i] = p;
   }
-  cullToFrustum_ = true;
+
+  // The draw list: every visible mesh inside the view, sorted so that each pass sets its state
+  // once, opaque meshes go front to back (hidden pixels are then rejected before shading) and
+  // see-through ones back to front.
+  const engine::Vec3 forward = eyeRot * engine::Vec3::forward();
+  drawList_.clear();
+  for (const engine::TerrainRenderer* t : world.enabled<engine::TerrainRenderer>().items()) {
+    if (!t->visible) continue;
+    auto mesh = t->mesh();
+    // The ground may be seen from below a cliff: both sides.
+    collect(gpuMesh(mesh.get(), mesh), t->go().localToWorldMatrix(), engine::Color::white(), Pass::TwoSided, eyePos,
+            forward);
+  }
+  // Far meshes are drawn with fewer faces: the vertex work of a software rasteriser runs on this
+  // thread, and a face smaller than a pixel only costs. `pixelSpan` is the units one pixel spans at
+  // one unit from the eye.
+  const float pixelSpan = 2.0f * std::tan(fov * 0.5f * engine::kDeg2Rad) / static_cast<float>(std::max(height, 1));
+  constexpr float kCoarseBelowPixels = 6.0f;  // bounding radius on screen
+  for (const engine::MeshRenderer* r : world.enabled<engine::MeshRenderer>().items()) {
+    if (!r->visible) continue;
+    // The plane is one sheet, to be seen from either side.
+    const Pass pass = r->color.a < 0.999f ? Pass::Blended
+                      : !r->customMesh && r->primitive == engine::PrimitiveKind::Plane ? Pass::TwoSided
+                                                                                        : Pass::Opaque;
+    DrawItem* item = collect(gpuMesh(*r), r->go().localToWorldMatrix(), r->color, pass, eyePos, forward);
+    if (!item) continue;
+    const float unitsPerPixel = item->nearDistance * pixelSpan;
+    if (r->customMesh) {
+      const engine::MeshLod* pick = nullptr;
+      for (const auto& lod : r->lods)
+        if (lod.mesh && lod.unitsPerPixel <= unitsPerPixel) pick = &lod;
+      if (pick)
+        if (const GpuMesh* g = gpuMesh(pick->mesh.get(), pick->mesh)) item->mesh = g;
+    } else if (item->radius < kCoarseBelowPixels * unitsPerPixel) {
+      const auto coarse = engine::coarsePrimitiveMesh(r->primitive);
+      if (const GpuMesh* g = gpuMesh(coarse.get(), coarse)) item->mesh = g;
+    }
+  }
+  std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.pass != b.pass) return a.pass < b.pass;
+    if (a.depth != b.depth) return a.pass == Pass::Blended ? a.depth > b.depth : a.depth < b.depth;
+    return a.mesh->vao < b.mesh->vao;
+  });
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glUseProgram(meshProgram_);
-  glUniformMatrix4fv(loc(meshProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
-  setVec3(meshProgram_, "uToSun", -settings.sunDirection.normalized());
-  setColour3(meshProgram_, "uSunColor", scaled(settings.sunColor, settings.sunIntensity));
-  setColour3(meshProgram_, "uAmbient", settings.ambient);
-  setVec3(meshProgram_, "uCameraPosition", eyePos);
+  glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, viewProjection.m.data());
+  setVec3(meshUniforms_.toSun, -settings.sunDirection.normalized());
+  setColour3(meshUniforms_.sunColour, scaled(settings.sunColor, settings.sunIntensity));
+  setColour3(meshUniforms_.ambient, settings.ambient);
+  setVec3(meshUniforms_.cameraPosition, eyePos);
   int fogMode = !settings.fog ? 0 : settings.fogMode == engine::FogMode::Linear ? 1
                                   : settings.fogMode == engine::FogMode::Exponential ? 2 : 3;
-  glUniform1i(loc(meshProgram_, "uFogMode"), fogMode);
-  setColour3(meshProgram_, "uFogColor", settings.fogColor);
-  glUniform3f(loc(meshProgram_, "uFogParams"), settings.fogDensity, settings.fogStart, settings.fogEnd);
-
-  for (const auto& t : world.findObjectsOfType<engine::TerrainRenderer>())
-    if (t->enabled() && t->visible) drawMesh(t->mesh(), worldMatrix(t->go()), engine::Color::white());
+  glUniform1i(meshUniforms_.fogMode, fogMode);
+  setColour3(meshUniforms_.fogColour, settings.fogColor);
+  glUniform3f(meshUniforms_.fogParams, settings.fogDensity, settings.fogStart, settings.fogEnd);
 
   // Mesh renderers' faces wind clockwise seen from outside in the game's left-handed frame, which
   // is counter-clockwise once in GL's; their far sides are never seen, so they are skipped.
-  // Terrain is drawn above with both sides, as the ground may be seen from below a cliff.
-  glEnable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glCullFace(GL_BACK);
-
-  // Opaque first, then the see-through ones with depth writes off so they do not hide each other.
-  std::vector<std::pair<const engine::MeshRenderer*, Mat4>> blended;
-  for (const auto& r : world.findObjectsOfType<engine::MeshRenderer>()) {
-    if (!r->enabled() || !r->visible) continue;
-    if (r->color.a < 0.999f) {
-      blended.emplace_back(r.get(), worldMatrix(r->go()));
-    } else if (!r->customMesh && r->primitive == engine::PrimitiveKind::Plane) {
-      // The plane is one sheet, to be seen from either side.
-      glDisable(GL_CULL_FACE);
-      drawMesh(r->meshPtr(), worldMatrix(r->go()), r->color);
-      glEnable(GL_CULL_FACE);
-    } else {
-      drawMesh(r->meshPtr(), worldMatrix(r->go()), r->color);
+  Pass current = Pass::Opaque;
+  glEnable(GL_CULL_FACE);
+  for (const DrawItem& item : drawList_) {
+    if (item.pass != current) {
+      if (item.pass == Pass::TwoSided) {
+        glDisable(GL_CULL_FACE);
+      } else if (item.pass == Pass::Blended) {
+        // Depth writes off, so that see-through meshes do not hide each other.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
+      current = item.pass;
     }
+    drawItem(item);
   }
-  if (!blended.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    for (auto& [r, m] : blended) drawMesh(r->meshPtr(), m, r->color);
+  if (current == Pass::Blended) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
-  cullToFrustum_ = false;
 }
 
 void GlRenderer::render(engine::World& world, int width, int height) {
   width_ = width;
   height_ = height;
   meshDraws_ = 0;
+  drawCalls_ = 0;
+  meshTriangles_ = 0;
   meshesCulled_ = 0;
   glViewport(0, 0, width, height);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
 
-  std::vector<engine::Camera*> cameras;
-  for (const auto& c : world.findObjectsOfType<engine::Camera>())
-    if (c->enabled()) cameras.push_back(c.get());
-  std::stable_sort(cameras.begin(), cameras.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+  const auto& enabledCameras = world.enabled<engine::Camera>().items();
+  cameras_.assign(enabledCameras.begin(), enabledCameras.end());
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+  const auto& cameras = cameras_;
   if (cameras.empty()) {
     const auto& s = engine::RenderSettings::of(world);
     glClearColor(s.skyHorizon.r, s.skyHorizon.g, s.skyHorizon.b, 1.0f);
@@ -454,9 +532,9 @@ void GlRenderer::render(engine::World& world, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(uiProgram_);
-  glUniformMatrix4fv(loc(uiProgram_, "uScreen"), 1, GL_FALSE,
+  glUniformMatrix4fv(uiScreenUniform_, 1, GL_FALSE,
                      Mat4::screen(static_cast<float>(width), static_cast<float>(height)).m.data());
-  glUniform1i(loc(uiProgram_, "uTexture"), 0);
+  glUniform1i(uiTextureUniform_, 0);
   glActiveTexture(GL_TEXTURE0);
   // The GUI (crosshair) lies under the UI; the on-screen touch buttons lie over everything, so they
   // stay visible over the scope's black surround.
@@ -497,11 +575,22 @@ void GlRenderer::flushUi() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size()));
+  ++drawCalls_;
   glBindVertexArray(0);
   uiVertices_.clear();
 }
 
-void GlRenderer::drawRect(engine::Rect rect, engine::Color colour) { drawPicture(rect, "white", colour); }
+void GlRenderer::drawRect(engine::Rect rect, engine::Color colour) {
+  // With the text's own texture, so that panels and their labels go out in one batch.
+  const bool bold = uiTexture_ == boldTexture_.id && boldTexture_.id && bold_.solidU() >= 0;
+  const Font& f = bold ? bold_ : font_;
+  const unsigned id = bold ? boldTexture_.id : fontTexture_.id;
+  if (id && f.solidU() >= 0) {
+    quad(rect, f.solidU(), f.solidV(), f.solidU(), f.solidV(), colour, id);
+    return;
+  }
+  drawPicture(rect, "white", colour);
+}
 
 void GlRenderer::drawPicture(engine::Rect rect, const std::string& picture, engine::Color tint, float fill) {
   const Texture* t = texture(picture);

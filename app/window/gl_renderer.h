@@ -14,6 +14,7 @@
 #include "app/window/gl_math.h"
 #include "app/window/pictures.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/markup.h"
 #include "engine/world.h"
@@ -36,6 +37,10 @@ class GlRenderer {
   const Font& font() const { return font_; }
   // Draw counts of the last frame, for the frame-time bench and tests.
   int lastMeshDraws() const { return meshDraws_; }
+  // Every draw call of the last frame: meshes, sky and the batches of UI.
+  int lastDrawCalls() const { return drawCalls_; }
+  // Triangles sent to GL for meshes in the last frame (before back faces are dropped).
+  long lastMeshTriangles() const { return meshTriangles_; }
   // Meshes skipped in the last frame because they lay outside every camera's view.
   int lastMeshesCulled() const { return meshesCulled_; }
 
@@ -62,8 +67,34 @@ class GlRenderer {
     int width = 0, height = 0;
   };
 
+  // One mesh to draw in the current camera. Opaque one-sided, opaque two-sided, then see-through.
+  enum class Pass : std::uint8_t { Opaque, TwoSided, Blended };
+  struct DrawItem {
+    const GpuMesh* mesh;
+    Mat4 model;
+    engine::Color colour;
+    float depth;  // along the view, units; sorts opaque front to back and see-through back to front
+    Pass pass;
+    float radius;        // of the bounding ball in the world, units
+    float nearDistance;  // from the eye to the ball, units; 0 inside it
+  };
+  struct MeshUniforms {
+    int model = -1, viewProjection = -1, normalMatrix = -1, colour = -1, toSun = -1, sunColour = -1, ambient = -1,
+        cameraPosition = -1, fogMode = -1, fogColour = -1, fogParams = -1;
+  };
+  struct SkyUniforms {
+    int forward = -1, right = -1, up = -1, top = -1, horizon = -1, below = -1;
+  };
+
   void drawCamera(engine::World& world, const engine::Camera& camera, bool first, int width, int height);
-  void drawMesh(const std::shared_ptr<const engine::Mesh>& mesh, const Mat4& model, engine::Color colour);
+  // The uploaded copy of a mesh, uploading it on first use; null for an empty mesh.
+  GpuMesh* gpuMesh(const engine::Mesh* address, const std::shared_ptr<const engine::Mesh>& owner);
+  GpuMesh* gpuMesh(const engine::MeshRenderer& r);
+  // Adds the mesh to the draw list unless it lies outside the view volume; the new entry, valid
+  // until the next one is added, or null.
+  DrawItem* collect(const GpuMesh* g, const std::array<float, 16>& model, engine::Color colour, Pass pass,
+                    engine::Vec3 eye, engine::Vec3 forward);
+  void drawItem(const DrawItem& item);
   GpuMesh* upload(const std::shared_ptr<const engine::Mesh>& mesh);
   void dropExpiredMeshes();
   const Texture* texture(const std::string& picture);
@@ -76,6 +107,11 @@ class GlRenderer {
   void triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c, unsigned textureId);
 
   unsigned meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+  MeshUniforms meshUniforms_;
+  SkyUniforms skyUniforms_;
+  int uiScreenUniform_ = -1, uiTextureUniform_ = -1;
+  std::vector<DrawItem> drawList_;         // the current camera's, reused every frame
+  std::vector<engine::Camera*> cameras_;   // this frame's, in depth order
   unsigned emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
   std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
   std::unordered_map<std::string, Texture> textures_;  // by lower-case picture name
@@ -86,10 +122,11 @@ class GlRenderer {
   unsigned uiTexture_ = 0;
   int width_ = 0, height_ = 0;
   int meshDraws_ = 0;
+  int drawCalls_ = 0;
+  long meshTriangles_ = 0;
   int meshesCulled_ = 0;
   // The current camera's view volume: six planes (a, b, c, d) with a*x + b*y + c*z + d >= 0 inside.
   std::array<std::array<float, 4>, 6> frustum_{};
-  bool cullToFrustum_ = false;
   std::vector<std::string> missingPictures_;  // reported once each
 };
 

@@ -21,6 +21,7 @@ namespace {
 
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 2048;
+static_assert(NavMesh::kMaxCorners == kMaxPathPolys + 2);
 constexpr int kMaxSearchNodes = 4096;
 
 const float* fv(const Vec3& v) { return &v.x; }
@@ -294,6 +295,7 @@ void NavMesh::findPath(NavPoint start, NavPoint end, NavPath& out) const {
   int ncorners = 0;
   query_->findStraightPath(fv(start.position), fv(goal), polys_.data(), npolys, straight_.data(),
                            straightFlags_.data(), nullptr, &ncorners, kMaxPathPolys + 2);
+  out.corners.reserve(kMaxCorners);
   out.corners.resize(static_cast<std::size_t>(ncorners));
   for (int i = 0; i < ncorners; ++i) out.corners[i] = {straight_[i * 3], straight_[i * 3 + 1], straight_[i * 3 + 2]};
   out.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;

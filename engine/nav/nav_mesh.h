@@ -89,6 +89,8 @@ class NavMesh {
   // Agent support: paths and moves from a known polygon without searching for it again. ----------
   // Fills `out` from a start on `startPoly` to `end` (snapped, on `endPoly`).
   void findPath(NavPoint start, NavPoint end, NavPath& out) const;
+  // Most corners a path can have; a path with this much room never grows again.
+  static constexpr std::size_t kMaxCorners = 2050;
   // Slides from `start` on `startPoly` towards `target` over the surface; returns the point reached
   // (height on the surface) and its polygon.
   NavPoint moveAlongSurface(NavPoint start, Vec3 target) const;

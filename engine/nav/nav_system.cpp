@@ -56,6 +56,9 @@ void NavSystem::addAgent(NavMeshAgent& agent) {
   agent.system_ = this;
   agent.slot_ = agents_.size();
   agent.placedRevision_ = 0;
+  // Room for its longest path now, while it joins: its searches in play then never allocate.
+  agent.path_.corners.reserve(NavMesh::kMaxCorners);
+  agent.tail_.reserve(NavMesh::kMaxCorners);
   agents_.push_back(&agent);
 }
 

@@ -36,8 +36,8 @@ struct Pose {
   Quat rotation;
   Vec3 scale = Vec3::one();
 };
-// World pose in one walk up the parents (the per-call accessors walk them once each).
-Pose worldPose(const GameObject& o);
+// The object's cached world pose: no walk up the parents while nothing moved.
+inline Pose worldPose(const GameObject& o) { return {o.position(), o.rotation(), o.lossyScale()}; }
 
 inline bool samePose(const Pose& p, Vec3 position, Quat rotation) {
   return p.position == position && p.rotation == rotation;
@@ -83,6 +83,8 @@ struct PhysicsWorld::Impl {
     btVector3 from;
   };
   std::vector<SweepStart> sweeps;  // continuous bodies of the current step
+  std::vector<Collider*> rescaled;  // volumes of the current sync whose shapes are rebuilt
+  std::vector<Rigidbody*> reshaped;  // bodies of the current sync whose parts moved
 
   // Scratch for queries that test one shape against the world.
   btSphereShape querySphere{0.5f};
@@ -98,6 +100,7 @@ struct PhysicsWorld::Impl {
   void rebuildCompound(Rigidbody& b);
   void configureBody(Rigidbody& b);
   void pushPoses();
+  void syncCollider(Collider* c);
   void pullPoses();
   void beginContinuous();
   void endContinuous();

@@ -8,14 +8,6 @@
 
 namespace engine {
 
-Pose worldPose(const GameObject& o) {
-  Ref<GameObject> parent = o.parent();
-  if (!parent.assigned()) return {o.localPosition(), o.localRotation(), o.localScale()};
-  Pose p = worldPose(*parent);
-  return {p.position + p.rotation * scale(p.scale, o.localPosition()), (p.rotation * o.localRotation()).normalized(),
-          scale(p.scale, o.localScale())};
-}
-
 Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) {
   switch (o->getUserIndex()) {
     case kOwnerCollider:
@@ -162,6 +154,39 @@ struct TouchingParts final : btCollisionWorld::ContactResultCallback {
 
 constexpr int kMaxParts = 64;
 
+// The point of triangle abc nearest to p (Ericson, Real-Time Collision Detection, 5.1.5).
+btVector3 closestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+  const btVector3 ab = b - a, ac = c - a, ap = p - a;
+  const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+  if (d1 <= 0 && d2 <= 0) return a;
+  const btVector3 bp = p - b;
+  const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+  if (d3 >= 0 && d4 <= d3) return b;
+  const btScalar vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+  const btVector3 cp = p - c;
+  const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+  if (d6 >= 0 && d5 <= d6) return c;
+  const btScalar vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+  const btScalar va = d3 * d6 - d5 * d4;
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  const btScalar denom = 1 / (va + vb + vc);
+  return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// Whether a ball touches any face of a concave shape (ground, mesh). Bullet's contact test would
+// build a contact for every face in reach, which for a wide ball over the ground is hundreds; one
+// face is enough to answer.
+struct BallTouchesFaces final : btTriangleCallback {
+  btVector3 centre;  // in the shape's space
+  btScalar radius2;
+  bool touches = false;
+  void processTriangle(btVector3* t, int, int) override {
+    if (!touches && (closestOnTriangle(centre, t[0], t[1], t[2]) - centre).length2() <= radius2) touches = true;
+  }
+};
+
 RaycastHit makeHit(Collider* c, Vec3 origin, Vec3 dir, float distance, const btVector3& normal) {
   RaycastHit h;
   h.distance = distance;
@@ -263,7 +288,10 @@ void PhysicsWorld::Impl::attachCollider(Collider& c) {
   c.object_->setCollisionFlags(flags);
   placeStandalone(c, pose);
   dynamics.addCollisionObject(c.object_.get(), group, mask);
+  // Bullet refreshes the box of every awake object on every step; a fixed volume's box changes
+  // only when the sync above moves it, which refreshes it itself. Asleep, it still meets awake bodies.
   if (c.isBodyLike()) c.object_->setActivationState(DISABLE_DEACTIVATION);
+  else c.object_->setActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::Impl::detachCollider(Collider& c) {
@@ -380,16 +408,31 @@ void PhysicsWorld::Impl::pushPoses() {
         r.setAngularVelocity(r.getAngularVelocity() * std::max(0.0f, 1.0f - b->angularDrag_ * dt));
     }
   }
-  std::vector<Collider*>* rescaled = nullptr;
-  std::vector<Collider*> rescaledStore;
-  for (Collider* c : colliders) {
+  // Only the volumes whose objects moved since the last step: static scenery costs nothing here.
+  rescaled.clear();
+  reshaped.clear();
+  world.takeMovedObjects([&](GameObject& o) {
+    for (const auto& behaviour : o.behaviours()) {
+      auto* c = dynamic_cast<Collider*>(behaviour.get());
+      if (c && c->physics_ && c->host_ == &o) syncCollider(c);
+    }
+  });
+  for (Rigidbody* b : reshaped) {
+    b->compound_->recalculateLocalAabb();
+    if (b->body_->getBroadphaseHandle()) dynamics.updateSingleAabb(b->body_.get());
+  }
+  for (Collider* c : rescaled)
+    if (c->physics_) c->physics_->rebuildCollider(*c);
+}
+
+void PhysicsWorld::Impl::syncCollider(Collider* c) {
+  {
     Pose p = worldPose(*c->host_);
     if (absScale(p.scale) != c->syncedScale_) {
-      rescaledStore.push_back(c);
-      rescaled = &rescaledStore;
-      continue;
+      rescaled.push_back(c);
+      return;
     }
-    if (samePose(p, c->syncedPosition_, c->syncedRotation_)) continue;
+    if (samePose(p, c->syncedPosition_, c->syncedRotation_)) return;
     c->syncedPosition_ = p.position;
     c->syncedRotation_ = p.rotation;
     if (c->object_) {
@@ -398,13 +441,11 @@ void PhysicsWorld::Impl::pushPoses() {
       Rigidbody& b = *c->body_;
       Pose bp = worldPose(*b.host_);
       btTransform rel = toBt(bp.position, bp.rotation).inverse() * shapeTransform(*c, p);
-      b.compound_->updateChildTransform(c->compoundIndex_, rel, true);
-      if (b.body_->getBroadphaseHandle()) dynamics.updateSingleAabb(b.body_.get());
+      // The compound's box is made again once for all its moved parts, after the pass.
+      b.compound_->updateChildTransform(c->compoundIndex_, rel, false);
+      if (std::find(reshaped.begin(), reshaped.end(), &b) == reshaped.end()) reshaped.push_back(&b);
     }
   }
-  if (rescaled)
-    for (Collider* c : *rescaled)
-      if (c->physics_) c->physics_->rebuildCollider(*c);
 }
 
 void PhysicsWorld::Impl::pullPoses() {
@@ -579,6 +620,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   Impl& m = *impl_;
   c.physics_ = this;
   c.host_ = &c.go();
+  m.world.watchMoves(*c.host_);
   c.id_ = ++m.nextId;
   c.slot_ = static_cast<int>(m.colliders.size());
   m.colliders.push_back(&c);
@@ -604,6 +646,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
   };
   removeAt(m.colliders, c.slot_, &Collider::slot_);
   if (c.triggerSlot_ >= 0) removeAt(m.triggers, c.triggerSlot_, &Collider::triggerSlot_);
+  m.world.unwatchMoves(*c.host_);
   c.physics_ = nullptr;
   c.host_ = nullptr;
 }
@@ -767,6 +810,51 @@ int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Ref<Colli
   m.broadphase.aabbTest(mn, mx, collect);
   for (const btCollisionObject* o : m.candidates) {
     if (!filter.acceptsObject(o)) continue;
+    if (o->getUserIndex() == kOwnerCollider && o->getCollisionShape()->isConcave()) {
+      Collider* c = PhysicsWorld::Impl::colliderOf(o, -1);
+      if (!c || !filter.accepts(*c)) continue;
+      BallTouchesFaces faces;
+      faces.centre = o->getWorldTransform().invXform(toBt(center));
+      faces.radius2 = radius * radius;
+      // First the faces straight above and below the centre (a ball resting on the ground touches
+      // those), then everything in reach.
+      const auto* concave = static_cast<const btConcaveShape*>(o->getCollisionShape());
+      const btScalar narrow = std::min(radius, 0.5f);
+      const btVector3 column(narrow, radius, narrow), reach(radius, radius, radius);
+      concave->processAllTriangles(&faces, faces.centre - column, faces.centre + column);
+      if (!faces.touches && narrow < radius)
+        concave->processAllTriangles(&faces, faces.centre - reach, faces.centre + reach);
+      if (faces.touches) out.emplace_back(sharedOf(*c));
+      continue;
+    }
+    // Convex volumes whose bounding balls lie wholly inside the query ball, or wholly apart from
+    // it, are decided without the exact test (a wide search ball holds whole bodies).
+    const btVector3 ball = toBt(center);
+    auto bounds = [&](const btCollisionShape& shape, const btTransform& t) {
+      btVector3 local;
+      btScalar r;
+      shape.getBoundingSphere(local, r);
+      const btScalar d = (t * local - ball).length();
+      return d + r <= radius ? 1 : d > radius + r ? 0 : -1;  // inside, apart, or either
+    };
+    const std::size_t before = out.size();
+    int decided = -1;
+    if (o->getUserIndex() == kOwnerBody && o->getCollisionShape()->isCompound()) {
+      const auto& compound = *static_cast<const btCompoundShape*>(o->getCollisionShape());
+      decided = 1;
+      for (int i = 0; i < compound.getNumChildShapes() && decided >= 0; ++i) {
+        const int side = bounds(*compound.getChildShape(i), o->getWorldTransform() * compound.getChildTransform(i));
+        if (side < 0) decided = -1;
+        else if (side == 1)
+          if (Collider* c = PhysicsWorld::Impl::colliderOf(o, i); c && filter.accepts(*c)) out.emplace_back(sharedOf(*c));
+      }
+      if (decided < 0) out.resize(before);
+    } else if (o->getUserIndex() == kOwnerCollider && o->getCollisionShape()->isConvex()) {
+      decided = bounds(*o->getCollisionShape(), o->getWorldTransform());
+      if (decided == 1)
+        if (Collider* c = PhysicsWorld::Impl::colliderOf(o, -1); c && filter.accepts(*c)) out.emplace_back(sharedOf(*c));
+    }
+    if (decided >= 0) continue;
     int parts[kMaxParts];
     TouchingParts touching(o, parts, kMaxParts);
     m.dynamics.contactPairTest(&m.queryObject, const_cast<btCollisionObject*>(o), touching);

@@ -28,8 +28,13 @@ struct Builder {
   void quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) { tri(a, b, c); tri(a, c, d); }
 };
 
-constexpr int kSegments = 20;  // around the Y axis
-constexpr int kRings = 14;     // pole to pole
+// Faces around the Y axis and rings pole to pole.
+struct Detail {
+  int segments;
+  int rings;
+};
+constexpr Detail kFine{20, 14};
+constexpr Detail kCoarse{8, 6};
 
 Mesh box() {
   Builder b;
@@ -48,7 +53,8 @@ Mesh box() {
 }
 
 // Latitude rings of radius 0.5; `stretch` moves the upper half up and the lower half down.
-Mesh roundBody(float stretch) {
+Mesh roundBody(float stretch, Detail d) {
+  const int kSegments = d.segments, kRings = d.rings;
   Builder b;
   int rows = kRings + (stretch > 0 ? 1 : 0);
   std::vector<std::uint32_t> grid;
@@ -72,7 +78,7 @@ Mesh roundBody(float stretch) {
 }
 
 // A disc of radius 0.5 at height y facing along ny (+1 or -1).
-void disc(Builder& b, float y, float ny) {
+void disc(Builder& b, float y, float ny, int kSegments) {
   Vec3 n{0, ny, 0};
   auto centre = b.vertex({0, y, 0}, n);
   for (int s = 0; s <= kSegments; ++s) {
@@ -82,7 +88,8 @@ void disc(Builder& b, float y, float ny) {
   }
 }
 
-Mesh cylinder() {
+Mesh cylinder(Detail d) {
+  const int kSegments = d.segments;
   Builder b;
   for (int s = 0; s <= kSegments; ++s) {
     float lon = 2 * kPi * static_cast<float>(s) / kSegments;
@@ -91,12 +98,13 @@ Mesh cylinder() {
     b.vertex({n.x * 0.5f, 1, n.z * 0.5f}, n);
     if (s > 0) b.quad(lo - 2, lo - 1, lo + 1, lo);
   }
-  disc(b, 1, 1);
-  disc(b, -1, -1);
+  disc(b, 1, 1, kSegments);
+  disc(b, -1, -1, kSegments);
   return b.m;
 }
 
-Mesh cone() {
+Mesh cone(Detail d) {
+  const int kSegments = d.segments;
   Builder b;
   const float slope = 0.5f;  // radius over height, for the side normal
   for (int s = 0; s <= kSegments; ++s) {
@@ -106,7 +114,7 @@ Mesh cone() {
     b.vertex({0, 1, 0}, n);
     if (s > 0) b.tri(base - 2, base - 1, base);
   }
-  disc(b, 0, -1);
+  disc(b, 0, -1, kSegments);
   return b.m;
 }
 
@@ -122,9 +130,17 @@ Mesh plane() {
 
 std::shared_ptr<const Mesh> primitiveMesh(PrimitiveKind kind) {
   static const std::array<std::shared_ptr<const Mesh>, 6> meshes{
-      std::make_shared<const Mesh>(box()),        std::make_shared<const Mesh>(roundBody(0)),
-      std::make_shared<const Mesh>(cylinder()),   std::make_shared<const Mesh>(roundBody(0.5f)),
-      std::make_shared<const Mesh>(plane()),      std::make_shared<const Mesh>(cone())};
+      std::make_shared<const Mesh>(box()),            std::make_shared<const Mesh>(roundBody(0, kFine)),
+      std::make_shared<const Mesh>(cylinder(kFine)),  std::make_shared<const Mesh>(roundBody(0.5f, kFine)),
+      std::make_shared<const Mesh>(plane()),          std::make_shared<const Mesh>(cone(kFine))};
+  return meshes[static_cast<std::size_t>(kind)];
+}
+
+std::shared_ptr<const Mesh> coarsePrimitiveMesh(PrimitiveKind kind) {
+  static const std::array<std::shared_ptr<const Mesh>, 6> meshes{
+      primitiveMesh(PrimitiveKind::Box),                std::make_shared<const Mesh>(roundBody(0, kCoarse)),
+      std::make_shared<const Mesh>(cylinder(kCoarse)),  std::make_shared<const Mesh>(roundBody(0.5f, kCoarse)),
+      primitiveMesh(PrimitiveKind::Plane),              std::make_shared<const Mesh>(cone(kCoarse))};
   return meshes[static_cast<std::size_t>(kind)];
 }
 

@@ -32,6 +32,16 @@ enum class PrimitiveKind { Box, Sphere, Cylinder, Capsule, Plane, Cone };
 
 // Built once per kind and shared; never changes.
 std::shared_ptr<const Mesh> primitiveMesh(PrimitiveKind kind);
+// The same shapes with few faces, for objects a few pixels across.
+std::shared_ptr<const Mesh> coarsePrimitiveMesh(PrimitiveKind kind);
+
+// A coarser stand-in for a mesh seen from afar: drawn instead once one pixel spans at least
+// `unitsPerPixel` world units at the mesh's nearest point (so a narrower view, as through a scope,
+// brings the fine mesh back). [Limit: > 0]
+struct MeshLod {
+  float unitsPerPixel = 1.0f;
+  std::shared_ptr<const Mesh> mesh;
+};
 const char* primitiveName(PrimitiveKind kind);
 
 }  // namespace engine

@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "engine/world.h"
+
 namespace engine {
+
+void TerrainRenderer::onEnable() { world().enabled<TerrainRenderer>().add(*this); }
+void TerrainRenderer::onDisable() { world().enabled<TerrainRenderer>().remove(*this); }
 
 // The copy draws the same ground; it builds its own mesh when first drawn.
 TerrainRenderer::TerrainRenderer(const TerrainRenderer& other)

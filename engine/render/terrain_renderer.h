@@ -32,6 +32,9 @@ class TerrainRenderer : public Behaviour {
   // The mesh for the current field and colours, built on first use after a change.
   std::shared_ptr<const Mesh> mesh() const;
 
+  void onEnable() override;
+  void onDisable() override;
+
  private:
   std::uint64_t revision_ = 1;
   mutable std::shared_ptr<const Mesh> cached_;

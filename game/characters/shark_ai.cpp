@@ -134,7 +134,8 @@ void SharkAI::fixedUpdate() {
 
 void SharkAI::SearchForPlayer() {
   auto& physics = engine::PhysicsWorld::of(world());
-  for (const auto& c : physics.overlapSphere(go().position(), detectRange)) {
+  physics.overlapSphere(go().position(), detectRange, nearby_);
+  for (const auto& c : nearby_) {
     if (!c) continue;
     const engine::GameObject& o = c->go();
     const bool isPlayer = o.compareTag("Player") && !ignorePlayer;
@@ -145,8 +146,9 @@ void SharkAI::SearchForPlayer() {
     isRun = true;
     if (roaming_) stopRoutine(roaming_);
     roaming_ = 0;
-    return;
+    break;
   }
+  nearby_.clear();  // keeps the room, lets go of the colliders
 }
 
 void SharkAI::SetTarget(const engine::Ref<engine::GameObject>& target) {

@@ -136,6 +136,27 @@ TEST_F(RenderScreenshot, NarrowerFieldOfViewShowsTheBoxLarger) {
   EXPECT_LT(narrow, wide * 4);
 }
 
+// A mesh with a coarser stand-in shows the stand-in from afar, and itself through a narrow view
+// (as through the scope; coming closer works the same way, by units per pixel). The stand-in is
+// blue here, so that the picture tells which one was drawn.
+TEST_F(RenderScreenshot, FarMeshesDrawTheirCoarserStandIn) {
+  auto fine = std::make_shared<engine::Mesh>(*engine::primitiveMesh(engine::PrimitiveKind::Box));
+  fine->colors.assign(fine->positions.size(), kBox);
+  auto coarse = std::make_shared<engine::Mesh>(*fine);
+  coarse->colors.assign(coarse->positions.size(), Color{0.1f, 0.1f, 0.9f});
+  auto look = box->getComponent<engine::MeshRenderer>();
+  look->color = Color::white();
+  look->customMesh = fine;
+  // About 0.05 units per pixel at the box from 10 units away (60 degrees over 180 pixels).
+  look->lods = {{0.04f, coarse}};
+  auto isBlue = [](Color c) { return c.b > 0.6f && c.r < 0.3f; };
+  auto isRed = [](Color c) { return c.r > 0.6f && c.b < 0.3f; };
+
+  EXPECT_TRUE(isBlue(render().at(kWidth / 2, kHeight / 2))) << "from afar";
+  camera->fieldOfView = 20;
+  EXPECT_TRUE(isRed(render().at(kWidth / 2, kHeight / 2))) << "through a narrow view";
+}
+
 TEST_F(RenderScreenshot, HiddenRendererAndDisabledCameraDrawNothing) {
   box->getComponent<engine::MeshRenderer>()->visible = false;
   Png p = render();

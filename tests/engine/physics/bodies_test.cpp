@@ -146,6 +146,17 @@ TEST_F(Bodies, ObjectsMovedByCodeMoveTheirColliders) {
   hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 100);
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->distance, 1.5f, 1e-3f);
+
+  // After a re-parent the volume follows its new parent, and no longer the old one.
+  auto cart = w().createObject("Cart");
+  arm->setParent(cart, true);
+  steps(1);
+  cart->setPosition({0, 0, 2});
+  rig->setPosition({50, 0, 0});
+  steps(1);
+  hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 3.5f, 1e-3f);
 }
 
 TEST_F(Bodies, AnimatedPartsOfABodyFollowTheirObjects) {

@@ -136,6 +136,44 @@ TEST_F(Queries, OverlapSphereFindsTouchingAndEnclosedColliders) {
   EXPECT_EQ(out.size(), 1u);
 }
 
+// Wide search balls, as creatures look for prey: the ground counts where any of its faces is in
+// reach (also on a slope beside the centre), and a body of parts reports the parts it reaches,
+// whether they lie wholly inside the ball or across its surface.
+TEST_F(Queries, OverlapSphereOverGroundAndBodiesOfParts) {
+  auto field = std::make_shared<HeightField>(11, 11, 2.0f, 0.0f);
+  for (int r = 0; r < 11; ++r)
+    for (int c = 0; c < 11; ++c) field->at(c, r) = c >= 6 ? 2.0f * (c - 5) : 0.0f;  // flat, then a steep bank
+  auto ground = w().createObject("Ground");
+  ground->addComponent<TerrainCollider>()->setHeightField(field);
+
+  auto body = w().createObject("Body");
+  body->setPosition({5, 20, 10});
+  body->addComponent<Rigidbody>()->setUseGravity(false);
+  auto near = w().createObject("NearPart", body);
+  near->addComponent<SphereCollider>()->setRadius(0.5f);
+  auto far = w().createObject("FarPart", body);
+  far->setLocalPosition({6, 0, 0});  // spans x = 10.5 .. 11.5
+  far->addComponent<SphereCollider>()->setRadius(0.5f);
+  steps(1);
+
+  auto names = [&](Vec3 centre, float radius) {
+    std::vector<std::string> out;
+    for (auto& c : physics().overlapSphere(centre, radius)) out.push_back(c->go().name());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names({2, 3, 10}, 2.9f), Names{}) << "flat ground 3 below";
+  EXPECT_EQ(names({2, 3, 10}, 3.1f), Names{"Ground"});
+  // Over the bank (height x - 10 from x = 10): 3 above the ground below, 2.12 from the slope.
+  EXPECT_EQ(names({12, 5, 10}, 2.5f), Names{"Ground"}) << "reached sideways, not below";
+  EXPECT_EQ(names({12, 5, 10}, 2.0f), Names{});
+  EXPECT_EQ(names({5, 20, 10}, 4.0f), Names{"NearPart"});
+  EXPECT_EQ(names({5, 20, 10}, 6.0f), (Names{"FarPart", "NearPart"})) << "across the ball's surface";
+  EXPECT_EQ(names({5, 20, 10}, 12.0f), (Names{"FarPart", "NearPart"})) << "both wholly inside";
+  EXPECT_EQ(names({5, 20, 10}, 5.4f), Names{"NearPart"});
+}
+
 TEST_F(Queries, SphereCastReportsHowFarTheBallTravels) {
   box("Wall", {0, 0, 10});
   auto hit = physics().sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 100);

@@ -1,0 +1,175 @@
+// The window frame on the real renderer, off screen at 1280x720: Campaign levels 1 and 30 against
+// an empty frame of the same size in the same run (sky and level 1's ground, seen from the same
+// eye, no props, people or HUD). One frame is the world's step, the draw and glFinish, so the
+// software rasteriser's threads are waited for. Reports wall time (the "Time" column), the main
+// thread's CPU time ("CPU"), draw calls per frame and each level's time over the empty frame's.
+//
+//   xvfb-run -a build/release/bench/bench_render
+//   xvfb-run -a taskset -c 0,1 build/release/bench/bench_render     on two cores
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/window/gl_renderer.h"
+#include "bench/support/mission.h"
+#include "engine/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A hidden window's context drawing into an off-screen target of the bench's size.
+struct Context {
+  GLFWwindow* window = nullptr;
+  unsigned fbo = 0, colour = 0, depth = 0;
+  std::unique_ptr<app::GlRenderer> renderer;
+
+  bool open() {
+    if (!glfwInit()) return false;
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    window = glfwCreateWindow(kWidth, kHeight, "bench", nullptr, nullptr);
+    if (!window) return false;
+    glfwMakeContextCurrent(window);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    renderer = std::make_unique<app::GlRenderer>();
+    std::string error;
+    return renderer->init(&error);
+  }
+};
+
+Context& context() {
+  static Context c;
+  static bool ok = c.open();
+  if (!ok) {
+    std::fprintf(stderr, "bench_render: no OpenGL 3.3 display (run under xvfb-run)\n");
+    std::exit(1);
+  }
+  return c;
+}
+
+// Sky and ground only: level 1's ground pieces and look, from its camera.
+std::unique_ptr<engine::World> emptyFrame() {
+  auto level = bench_support::startMission("campaign", 1);
+  level->advanceFrames(30, kFrame);
+  auto world = std::make_unique<engine::World>(bench_support::quietConfig());
+  engine::RenderSettings::of(*world) = engine::RenderSettings::of(*level);
+  auto source = level->mainCamera();
+  auto eye = world->createObject("Eye");
+  eye->setPositionAndRotation(source->go().position(), source->go().rotation());
+  eye->setTag("MainCamera");
+  auto camera = eye->addComponent<engine::Camera>();
+  camera->fieldOfView = source->fieldOfView;
+  camera->nearClip = source->nearClip;
+  camera->farClip = source->farClip;
+  for (const auto& r : level->findObjectsOfType<engine::MeshRenderer>()) {
+    if (r->go().name() != "GroundPiece") continue;
+    auto piece = world->createObject("GroundPiece");
+    piece->setPositionAndRotation(r->go().position(), r->go().rotation());
+    auto look = piece->addComponent<engine::MeshRenderer>();
+    look->customMesh = r->customMesh;
+    look->lods = r->lods;
+  }
+  return world;
+}
+
+double gEmptySeconds = 0;  // wall time per frame of the last empty run
+
+void drawFrames(benchmark::State& state, engine::World& world, bool isEmpty) {
+  Context& c = context();
+  auto frame = [&] {
+    world.frame(kFrame);
+    glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+    c.renderer->render(world, kWidth, kHeight);
+    glFinish();
+  };
+  for (int i = 0; i < 30; ++i) frame();  // meshes uploaded, lists grown
+  long frames = 0, draws = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    frame();
+    ++frames;
+    draws += c.renderer->lastDrawCalls();
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+  state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(frames);
+  state.counters["meshes"] = c.renderer->lastMeshDraws();
+  state.counters["triangles"] = static_cast<double>(c.renderer->lastMeshTriangles());
+  if (isEmpty) gEmptySeconds = wall;
+  else if (gEmptySeconds > 0) state.counters["x_empty"] = wall / gEmptySeconds;
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+  auto world = emptyFrame();
+  drawFrames(state, *world, true);
+}
+void BM_Campaign1(benchmark::State& state) {
+  auto world = bench_support::startMission("campaign", 1);
+  drawFrames(state, *world, false);
+}
+void BM_Campaign30(benchmark::State& state) {
+  auto world = bench_support::startMission("campaign", 30);
+  drawFrames(state, *world, false);
+}
+// Resident memory of the whole process over 100 loads of level 1, each drawn for a few frames:
+// what the renderer caches for a scene must go with the scene.
+long residentKb() {
+  std::ifstream in("/proc/self/statm");
+  long size = 0, resident = 0;
+  in >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void BM_SceneLoads(benchmark::State& state) {
+  auto world = bench_support::startMission("campaign", 1);
+  Context& c = context();
+  auto frame = [&] {
+    world->frame(kFrame);
+    glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+    c.renderer->render(*world, kWidth, kHeight);
+    glFinish();
+  };
+  long afterTen = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 100; ++i) {
+      world->loadScene("GameplayScene");
+      for (int f = 0; f < 3; ++f) frame();
+      if (i == 9) afterTen = residentKb();
+    }
+  }
+  state.counters["rss_MB_after_10"] = static_cast<double>(afterTen) / 1024.0;
+  state.counters["rss_MB_after_100"] = static_cast<double>(residentKb()) / 1024.0;
+}
+
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Campaign1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Campaign30)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_SceneLoads)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
