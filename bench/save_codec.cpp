@@ -73,7 +73,7 @@ const DotnetFigures& dotnet() {
     const fs::path dir = fs::path(SNIPER_BUILD_DIR) / "nrbf-peer";
     const fs::path source = fs::path(__FILE__).parent_path() / "save_codec_dotnet.cs";
     const std::string build = "mkdir -p '" + dir.string() + "' && flock '" + (dir / "build.lock").string() +
-                              "' sh '" + SNIPER_SHARED_DIR + "/tools/nrbf-peer/build.sh' '" + dir.string() +
+                              "' sh '" + SNIPER_SOURCE_DIR + "/tools/nrbf-peer/build.sh' '" + dir.string() +
                               "' && mcs -nologo -r:'" + (dir / "GameCode.dll").string() + "' -out:'" +
                               (dir / "save_codec_dotnet.exe").string() + "' '" + source.string() + "'";
     std::string out = runCommand(build, status);

@@ -1,5 +1,7 @@
 #include "content/level_table.h"
 
+#include "content/data_file.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -50,53 +52,83 @@ std::vector<engine::Vec3> castPaths(const LevelCast& cast) {
   return out;
 }
 
-bool readFile(const std::filesystem::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
+}  // namespace
+
+namespace {
+
+// One level entry. `field` names the part being read when a read throws, for the message.
+LevelSpec parseLevel(const json& l, int expected, std::string& field) {
+  LevelSpec spec;
+  field = "level";
+  spec.level = l.at("level").get<int>();
+  if (spec.level != expected)
+    throw std::runtime_error("is numbered " + std::to_string(spec.level) + " where " + std::to_string(expected) +
+                             " belongs");
+  field = "landscape";
+  spec.landscape = l.value("landscape", std::string());
+  field = "start";
+  spec.start = startPoint(l.at("start"));
+  field = "noOtherKills";
+  spec.noOtherKills = l.value("noOtherKills", false);
+  int k = 0;
+  for (const auto& t : l.value("targets", json::array())) {
+    field = "targets[" + std::to_string(k++) + "]";
+    TargetSpec target;
+    target.targetName = t.at("targetName").get<std::string>();
+    target.targetCount = t.at("targetCount").get<int>();
+    if (target.targetCount < 0 || target.targetCount > 1000)
+      throw std::runtime_error("a negative or impossible target count " + std::to_string(target.targetCount));
+    target.targetSprite = t.value("targetSprite", std::string());
+    target.positions = points(t.value("positions", json::array()));
+    spec.targets.push_back(std::move(target));
+  }
+  field = "cast";
+  parseCast(l, spec.level, spec.cast, spec.warnings);
+  for (const auto& b : spec.cast.soldiers)
+    if (!b.target) spec.others.push_back({b.name, b.position});
+  for (const auto& c : spec.cast.civilians) spec.civilians.push_back(c.position);
+  spec.paths = castPaths(spec.cast);
+  field = "story";
+  spec.story = l.value("story", std::string());
+  return spec;
 }
 
 }  // namespace
 
 bool parseLevels(const std::string& text, std::vector<LevelSpec>& levels, std::string& error) {
+  json root;
   try {
-    const json root = json::parse(text);
-    std::vector<LevelSpec> out;
-    for (const auto& l : root.at("levels")) {
-      LevelSpec spec;
-      spec.level = l.at("level").get<int>();
-      if (spec.level != static_cast<int>(out.size()) + 1)
-        throw std::runtime_error("level " + std::to_string(spec.level) + " is out of order (expected " +
-                                 std::to_string(out.size() + 1) + ")");
-      spec.landscape = l.value("landscape", std::string());
-      spec.start = startPoint(l.at("start"));
-      spec.noOtherKills = l.value("noOtherKills", false);
-      for (const auto& t : l.value("targets", json::array())) {
-        TargetSpec target;
-        target.targetName = t.at("targetName").get<std::string>();
-        target.targetCount = t.at("targetCount").get<int>();
-        if (target.targetCount < 0) throw std::runtime_error("a negative target count");
-        target.targetSprite = t.value("targetSprite", std::string());
-        target.positions = points(t.value("positions", json::array()));
-        spec.targets.push_back(std::move(target));
-      }
-      parseCast(l, spec.level, spec.cast, spec.warnings);
-      for (const auto& b : spec.cast.soldiers)
-        if (!b.target) spec.others.push_back({b.name, b.position});
-      for (const auto& c : spec.cast.civilians) spec.civilians.push_back(c.position);
-      spec.paths = castPaths(spec.cast);
-      spec.story = l.value("story", std::string());
-      out.push_back(std::move(spec));
-    }
-    levels = std::move(out);
-    return true;
+    root = json::parse(text);
+    if (!root.is_object() || !root.contains("levels") || !root["levels"].is_array())
+      throw std::runtime_error("there is no \"levels\" list");
   } catch (const std::exception& e) {
     error = e.what();
     return false;
   }
+  // Each entry stands alone: a bad one is dropped (its place kept by a stand-in that cannot be
+  // played) and the others load.
+  std::vector<LevelSpec> out;
+  std::string problems;
+  for (const auto& l : root["levels"]) {
+    const int expected = static_cast<int>(out.size()) + 1;
+    std::string field;
+    try {
+      out.push_back(parseLevel(l, expected, field));
+    } catch (const std::exception& e) {
+      LevelSpec standIn;
+      standIn.level = expected;
+      standIn.usable = false;
+      standIn.landscape = "Desert";
+      standIn.start.position = {0.0f, 8.0f, 0.0f};
+      standIn.story = "Level " + std::to_string(expected) + " could not be loaded from the game's data.";
+      out.push_back(std::move(standIn));
+      if (!problems.empty()) problems += "; ";
+      problems += "level entry " + std::to_string(expected) + ", " + field + ": " + e.what() + " (level dropped)";
+    }
+  }
+  levels = std::move(out);
+  error = problems;
+  return problems.empty();
 }
 
 bool parseModes(const std::string& text, ModeSpec& survival, ModeSpec& hunter, std::string& error) {
@@ -127,10 +159,10 @@ GameplayData loadGameplayData(const std::filesystem::path& dataDir, std::string&
   std::string text, why;
   const auto levelsFile = dataDir / "levels.json";
   const auto modesFile = dataDir / "modes.json";
-  if (!readFile(levelsFile, text)) error = "cannot read " + levelsFile.string();
+  if (!readDataFile(levelsFile, text, why)) error = "cannot read " + levelsFile.string() + ": " + why;
   else if (!parseLevels(text, data.levels, why)) error = levelsFile.string() + ": " + why;
-  if (!readFile(modesFile, text)) {
-    if (error.empty()) error = "cannot read " + modesFile.string();
+  if (!readDataFile(modesFile, text, why)) {
+    if (error.empty()) error = "cannot read " + modesFile.string() + ": " + why;
   } else if (!parseModes(text, data.survival, data.hunter, why) && error.empty()) {
     error = modesFile.string() + ": " + why;
   }

@@ -31,6 +31,7 @@ struct PlacedBody {
 
 struct LevelSpec {
   int level = 0;  // number counted from 1
+  bool usable = true;  // false: the entry was damaged and dropped; this stands in its place
   std::string landscape;
   StartPoint start;
   bool noOtherKills = false;
@@ -61,11 +62,13 @@ struct GameplayData {
   ModeSpec hunter;
 };
 
-// Reads both files from `dataDir`. Never throws: `error` names the file and what was wrong, and
-// the parts read so far are kept (a broken levels file gives no levels).
+// Reads both files from `dataDir`. Never throws: `error` names the file and what was wrong. A
+// levels file that is not JSON gives no levels; a damaged level entry drops that level alone.
 GameplayData loadGameplayData(const std::filesystem::path& dataDir, std::string& error);
 
-// The same from text, for tests. Levels must be numbered 1, 2, ... in order.
+// The same from text, for tests. Levels must be numbered 1, 2, ... in order. parseLevels replaces
+// `levels` unless the text is not a levels file at all; it returns false, naming each dropped
+// entry and its field in `error`, when an entry was damaged.
 bool parseLevels(const std::string& text, std::vector<LevelSpec>& levels, std::string& error);
 bool parseModes(const std::string& text, ModeSpec& survival, ModeSpec& hunter, std::string& error);
 

@@ -1,15 +1,20 @@
 #include "content/rifles.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
+#include "content/data_file.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/touch_controls.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/log.h"
 #include "engine/state_report.h"
 #include "content/hud_parts.h"
 #include "engine/ui/ui_builders.h"
@@ -38,69 +43,154 @@ std::vector<RifleSpec> builtInRifles() {
   return r;
 }
 
-void readSpec(const nlohmann::json& j, RifleSpec& s) {
-  auto get = [&j](const char* key, auto& field) {
-    if (auto it = j.find(key); it != j.end()) {
-      try {
-        it->get_to(field);
-      } catch (const nlohmann::json::exception&) {
-        // A value of the wrong kind keeps the default.
+// Limits of the numbers a designer sets: a value outside them (or not finite) would break the
+// rifle, and is brought into them with a message naming the field.
+template <class T>
+struct Bounded {
+  const char* key;
+  T RifleSpec::*field;
+  T low, high;
+};
+
+constexpr Bounded<float> kFloatFields[] = {
+    {"fireRate", &RifleSpec::fireRate, 0.0f, 60.0f},          {"kickPower", &RifleSpec::kickPower, 0.0f, 90.0f},
+    {"cooldownTime", &RifleSpec::cooldownTime, 0.0f, 60.0f},  {"boltTime", &RifleSpec::boltTime, 0.0f, 0.9f},
+    {"boltSeconds", &RifleSpec::boltSeconds, 0.1f, 60.0f},    {"reloadSeconds", &RifleSpec::reloadSeconds, 0.1f, 60.0f},
+    {"mouseSensitive", &RifleSpec::mouseSensitive, 0.0f, 100.0f},
+    {"bulletLifetime", &RifleSpec::bulletLifetime, 0.1f, 600.0f},
+    {"muzzleVelocity", &RifleSpec::muzzleVelocity, 1.0f, 10000.0f},  // metres per second
+    {"range", &RifleSpec::range, 0.1f, 100000.0f},
+};
+constexpr Bounded<int> kIntFields[] = {
+    {"spread", &RifleSpec::spread, 0, 1000},           {"bulletNum", &RifleSpec::bulletNum, 1, 20},
+    {"clipSize", &RifleSpec::clipSize, 1, 1000},       {"ammoPack", &RifleSpec::ammoPack, 0, 100000},
+    {"ammoPackMax", &RifleSpec::ammoPackMax, 0, 100000},  {"damage", &RifleSpec::damage, 1, 100000},
+};
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// Fills `s` from the entry `j`; each problem is one line in `problems`, starting with the field.
+void readSpec(const nlohmann::json& j, RifleSpec& s, std::vector<std::string>& problems) {
+  auto wrongKind = [&](const char* key, const char* kind) {
+    problems.push_back(std::string(key) + " is not " + kind + "; keeping the default");
+  };
+  if (auto it = j.find("name"); it != j.end()) {
+    if (it->is_string()) s.name = it->get<std::string>();
+    else wrongKind("name", "a string");
+  }
+  if (auto it = j.find("colour"); it != j.end()) {
+    if (it->is_array() && it->size() >= 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number()) {
+      float c[3];
+      for (int k = 0; k < 3; ++k) {
+        const double v = (*it)[static_cast<std::size_t>(k)].get<double>();
+        c[k] = std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.5f;
+      }
+      s.colour = {c[0], c[1], c[2], 1.0f};
+    } else {
+      wrongKind("colour", "three numbers");
+    }
+  }
+  for (const auto& f : kFloatFields) {
+    auto it = j.find(f.key);
+    if (it == j.end()) continue;
+    if (!it->is_number()) {
+      wrongKind(f.key, "a number");
+      continue;
+    }
+    const double v = it->get<double>();
+    if (!(v >= f.low && v <= f.high)) {
+      const float held = std::isfinite(v) ? static_cast<float>(std::clamp<double>(v, f.low, f.high)) : s.*f.field;
+      problems.push_back(std::string(f.key) + " " + number(v) + " is outside " + number(f.low) + " to " +
+                         number(f.high) + "; using " + number(held));
+      s.*f.field = held;
+    } else {
+      s.*f.field = static_cast<float>(v);
+    }
+  }
+  for (const auto& f : kIntFields) {
+    auto it = j.find(f.key);
+    if (it == j.end()) continue;
+    if (!it->is_number()) {
+      wrongKind(f.key, "a number");
+      continue;
+    }
+    const double v = it->get<double>();
+    if (!(v >= f.low && v <= f.high) || v != std::floor(v)) {
+      const int held = std::isfinite(v) ? static_cast<int>(std::clamp<double>(std::round(v), f.low, f.high)) : s.*f.field;
+      problems.push_back(std::string(f.key) + " " + number(v) + " is not a whole number from " +
+                         std::to_string(f.low) + " to " + std::to_string(f.high) + "; using " + std::to_string(held));
+      s.*f.field = held;
+    } else {
+      s.*f.field = static_cast<int>(v);
+    }
+  }
+  // The starting rounds fill at most one clip and at least one round.
+  if (auto it = j.find("clip"); it != j.end()) {
+    const double v = it->is_number() ? it->get<double>() : std::nan("");
+    if (!(v >= 1 && v <= s.clipSize) || v != std::floor(v)) {
+      const int held = std::isfinite(v) ? static_cast<int>(std::clamp<double>(std::round(v), 1, s.clipSize)) : s.clipSize;
+      problems.push_back("clip " + (it->is_number() ? number(v) : std::string("(not a number)")) +
+                         " is not a whole number from 1 to the clipSize " + std::to_string(s.clipSize) + "; using " +
+                         std::to_string(held));
+      s.clip = held;
+    } else {
+      s.clip = static_cast<int>(v);
+    }
+  }
+  s.clip = std::clamp(s.clip, 1, s.clipSize);
+  for (const char* key : {"semiAuto", "infinityAmmo"}) {
+    auto it = j.find(key);
+    if (it == j.end()) continue;
+    if (!it->is_boolean()) {
+      wrongKind(key, "true or false");
+      continue;
+    }
+    (std::string_view(key) == "semiAuto" ? s.semiAuto : s.infinityAmmo) = it->get<bool>();
+  }
+  if (auto it = j.find("zoomFov"); it != j.end()) {
+    std::vector<float> zoom;
+    if (it->is_array()) {
+      for (std::size_t k = 0; k < it->size(); ++k) {
+        const auto& e = (*it)[k];
+        const double v = e.is_number() ? e.get<double>() : std::nan("");
+        // A field of view is an angle strictly between 0 and 180 degrees.
+        if (v > 0.0 && v < 180.0) zoom.push_back(static_cast<float>(v));
+        else problems.push_back("zoomFov[" + std::to_string(k) + "] " + (e.is_number() ? number(v) : "(not a number)") +
+                                " is not an angle between 0 and 180 degrees; left out");
+      }
+    } else {
+      wrongKind("zoomFov", "a list of angles");
+    }
+    if (!zoom.empty()) s.zoomFov = std::move(zoom);
+    else if (it->is_array()) problems.push_back("zoomFov has no usable angle; keeping the default steps");
+  }
+  // What the bullet carries, and its values per upgrade bought.
+  auto readList = [&](const char* key, auto& list, double low, double high) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_array()) {
+      wrongKind(key, "a list of numbers");
+      return;
+    }
+    list.clear();
+    for (std::size_t k = 0; k < it->size(); ++k) {
+      const auto& e = (*it)[k];
+      const double v = e.is_number() ? e.get<double>() : std::nan("");
+      if (v >= low && v <= high) {
+        list.push_back(static_cast<typename std::decay_t<decltype(list)>::value_type>(v));
+      } else {
+        problems.push_back(std::string(key) + "[" + std::to_string(k) + "] " +
+                           (e.is_number() ? number(v) : std::string("(not a number)")) + " is outside " + number(low) +
+                           " to " + number(high) + "; left out");
       }
     }
   };
-  get("name", s.name);
-  if (auto it = j.find("colour"); it != j.end() && it->is_array() && it->size() >= 3) {
-    try {
-      s.colour = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), 1.0f};
-    } catch (const nlohmann::json::exception&) {
-    }
-  }
-  get("fireRate", s.fireRate);
-  get("kickPower", s.kickPower);
-  get("cooldownTime", s.cooldownTime);
-  get("boltTime", s.boltTime);
-  get("boltSeconds", s.boltSeconds);
-  get("reloadSeconds", s.reloadSeconds);
-  std::vector<float> zoom;
-  get("zoomFov", zoom);
-  zoom.erase(std::remove_if(zoom.begin(), zoom.end(), [](float f) { return !(f > 0.0f && f < 180.0f); }),
-             zoom.end());
-  if (!zoom.empty()) s.zoomFov = std::move(zoom);
-  get("spread", s.spread);
-  get("bulletNum", s.bulletNum);
-  get("semiAuto", s.semiAuto);
-  get("infinityAmmo", s.infinityAmmo);
-  get("clip", s.clip);
-  get("clipSize", s.clipSize);
-  get("ammoPack", s.ammoPack);
-  get("ammoPackMax", s.ammoPackMax);
-  get("mouseSensitive", s.mouseSensitive);
-  get("bulletLifetime", s.bulletLifetime);
-  get("damage", s.damage);
-  get("muzzleVelocity", s.muzzleVelocity);
-  get("range", s.range);
-  get("damageUpgrades", s.damageUpgrades);
-  get("rangeUpgrades", s.rangeUpgrades);
-
-  s.fireRate = std::max(0.0f, s.fireRate);
-  s.cooldownTime = std::max(0.0f, s.cooldownTime);
-  s.boltTime = std::clamp(s.boltTime, 0.0f, 0.9f);
-  s.boltSeconds = std::max(0.1f, s.boltSeconds);
-  s.reloadSeconds = std::max(0.1f, s.reloadSeconds);
-  s.spread = std::clamp(s.spread, 0, 1000);
-  s.bulletNum = std::clamp(s.bulletNum, 1, 20);
-  s.clipSize = std::max(1, s.clipSize);
-  s.clip = std::clamp(s.clip, 0, s.clipSize);
-  s.ammoPack = std::max(0, s.ammoPack);
-  s.ammoPackMax = std::max(0, s.ammoPackMax);
-  s.mouseSensitive = std::max(0.0f, s.mouseSensitive);
-  s.bulletLifetime = std::max(0.1f, s.bulletLifetime);
-  s.damage = std::max(1, s.damage);
-  if (!(s.muzzleVelocity > 0.0f)) s.muzzleVelocity = 790.0f;
-  if (!(s.range > 0.0f)) s.range = 400.0f;
-  for (int& d : s.damageUpgrades) d = std::max(1, d);
-  for (float& r : s.rangeUpgrades)
-    if (!(r > 0.0f)) r = s.range;
+  readList("damageUpgrades", s.damageUpgrades, 1, 100000);
+  readList("rangeUpgrades", s.rangeUpgrades, 0.1, 100000);
 }
 
 // Shot, bolt and reload as the rifle's animator plays them. The rifle's code reads the "Bolt" and
@@ -260,7 +350,12 @@ Ref<RifleTemplateStore> store(engine::World& world) {
 
   std::string error;
   auto specs = loadRifleSpecs(world.paths().streamingAssets / "data" / "rifles.json", &error);
-  if (!error.empty()) world.log().warning(error);
+  // One warning a problem, each naming the file, the rifle and the field.
+  for (std::size_t at = 0; at < error.size();) {
+    const std::size_t end = std::min(error.find('\n', at), error.size());
+    world.log().warning(error.substr(at, end - at));
+    at = end + 1;
+  }
   s->specs = specs;
   auto shell = makeShell(world);
   auto flash = makeFlash(world);
@@ -308,14 +403,16 @@ void applyRifleUpgrades(engine::World& world, const GameData& record) {
 std::vector<RifleSpec> loadRifleSpecs(const std::filesystem::path& file, std::string* error) {
   auto specs = builtInRifles();
   auto fail = [&](const std::string& why) {
-    if (error) *error = file.string() + ": " + why + "; using the built-in rifles where it gives none";
+    if (!error) return;
+    if (!error->empty()) *error += '\n';
+    *error += file.string() + ": " + why + "; using the built-in rifles where it gives none";
   };
-  std::ifstream in(file);
-  if (!in) {
-    fail("cannot be read");
+  std::string text, why;
+  if (!readDataFile(file, text, why)) {
+    fail(why);
     return specs;
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     fail("is not a JSON object");
     return specs;
@@ -326,8 +423,17 @@ std::vector<RifleSpec> loadRifleSpecs(const std::filesystem::path& file, std::st
     return specs;
   }
   const std::size_t n = std::min<std::size_t>(list->size(), kRifleCount);
-  for (std::size_t i = 0; i < n; ++i)
-    if ((*list)[i].is_object()) readSpec((*list)[i], specs[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::vector<std::string> problems;
+    if ((*list)[i].is_object()) readSpec((*list)[i], specs[i], problems);
+    else problems.push_back("is not an object; using the built-in rifle");
+    if (error) {
+      for (const auto& p : problems) {
+        if (!error->empty()) *error += '\n';
+        *error += file.string() + ": rifle " + std::to_string(i) + " (\"" + engine::clipText(specs[i].name, 60) + "\"): " + p;
+      }
+    }
+  }
   if (n < static_cast<std::size_t>(kRifleCount)) fail("lists " + std::to_string(n) + " of 5 rifles");
   return specs;
 }

@@ -4,30 +4,53 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/headless/escape_key.h"
 #include "content/content.h"
 #include "engine/state_report.h"
+#include "game/progression/save_load_manager.h"
 #include "platform/http/http_get.h"
 
 namespace app {
 
-std::string ScriptPlayer::apply(engine::World& world, double realSeconds) {
+std::int64_t frameLimit(int frames, double seconds, float frameLength) {
+  if (frames >= 0) return frames;
+  if (seconds >= 0 && std::isfinite(seconds) && frameLength > 0) {
+    const double n = std::ceil(seconds / frameLength - 1e-9);
+    return n >= static_cast<double>(kMaxFrames) ? kMaxFrames : static_cast<std::int64_t>(n);
+  }
+  return 600;
+}
+
+std::string clipForEcho(std::string_view text) { return engine::clipText(text, 200); }
+
+std::string ScriptPlayer::applyAction(engine::World& world, const ScriptAction& a, bool& quit) {
   auto& input = world.input();
   auto& hooks = content::scriptHooks();
+  std::string err;
+  if (a.verb == "hold") input.setButton(a.name, true);
+  else if (a.verb == "release") input.setButton(a.name, false);
+  else if (a.verb == "press") input.pulseButton(a.name);
+  else if (a.verb == "axis") input.setAxis(a.name, a.value);
+  else if (a.verb == "quit") quit = true;
+  else if (a.verb == "tap") err = hooks.tap ? hooks.tap(world, a.name) : "tapping is not available in this build";
+  else if (a.verb == "slider")
+    err = hooks.slider ? hooks.slider(world, a.name, a.value) : "sliders are not available in this build";
+  else if (a.verb == "aim") err = hooks.aim ? hooks.aim(world, a.name) : "aiming is not available in this build";
+  else if (a.verb == "screenshot") {
+    // The window writes the picture (ScriptPlayer::takeScreenshots); a headless run has none to write.
+  } else err = "unknown action";
+  if (a.name == "Escape" && (a.verb == "press" || a.verb == "hold")) escapePressed(world);
+  if (!err.empty()) return "script line " + std::to_string(a.line) + ": " + a.verb + " " + a.name + ": " + err;
+  world.log().debug("script: " + a.verb + (a.name.empty() ? "" : " " + a.name));
+  return {};
+}
+
+std::string ScriptPlayer::apply(engine::World& world, double realSeconds, std::vector<ScriptAction>* applied) {
   while (next_ < actions_.size() && actions_[next_].at <= realSeconds + 1e-9) {
     const ScriptAction& a = actions_[next_++];
-    std::string err;
-    if (a.verb == "hold") input.setButton(a.name, true);
-    else if (a.verb == "release") input.setButton(a.name, false);
-    else if (a.verb == "press") input.pulseButton(a.name);
-    else if (a.verb == "axis") input.setAxis(a.name, a.value);
-    else if (a.verb == "quit") quit_ = true;
-    else if (a.verb == "tap") err = hooks.tap ? hooks.tap(world, a.name) : "tapping is not available in this build";
-    else if (a.verb == "slider")
-      err = hooks.slider ? hooks.slider(world, a.name, a.value) : "sliders are not available in this build";
-    else if (a.verb == "aim") err = hooks.aim ? hooks.aim(world, a.name) : "aiming is not available in this build";
-    else if (a.verb == "screenshot") screenshots_.push_back(a.name);
-    if (!err.empty()) return "script line " + std::to_string(a.line) + ": " + a.verb + " " + a.name + ": " + err;
-    world.log().debug("script: " + a.verb + (a.name.empty() ? "" : " " + a.name));
+    if (applied) applied->push_back(a);
+    if (a.verb == "screenshot") screenshots_.push_back(a.name);
+    if (std::string err = applyAction(world, a, quit_); !err.empty()) return err;
   }
   return {};
 }
@@ -59,26 +82,74 @@ bool writeReport(const std::string& path, const nlohmann::json& report, std::str
   return true;
 }
 
+int saveFailureCode(engine::World& world) {
+  const int failed = SaveLoadManager::FailedSaves();
+  if (failed == 0) return 0;
+  const std::string text = "progress was not saved (" + std::to_string(failed) + " failed save" +
+                           (failed == 1 ? "" : "s") + "; the last: " + SaveLoadManager::LastSaveError() + ")";
+  world.log().error(text);  // printed as well as kept for the report
+  return 1;
+}
+
+namespace {
+
+// Plays a recording's frames; returns 0, 2 for an event that failed, or kReplayDiverged.
+int replay(engine::World& world, const Recording& recording, std::int64_t& ran) {
+  bool quit = false;
+  for (const RecordedFrame& f : recording.frames) {
+    for (const ScriptAction& e : f.events) {
+      if (std::string err = ScriptPlayer::applyAction(world, e, quit); !err.empty()) {
+        world.log().error("replay: " + err);
+        return 2;
+      }
+    }
+    if (!f.ran || quit) break;
+    world.frame(f.seconds);
+    ++ran;
+    if (stateHash(world) != f.stateHash) {
+      world.log().error("replay: frame " + std::to_string(ran) +
+                        " went another way than in the recording; the run is not reproduced from here on");
+      return kReplayDiverged;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int runHeadless(engine::World& world, const HeadlessOptions& o, ScriptPlayer& script) {
   // Background downloads land on the frame after they were polled first, whatever the machine.
   platform::HttpGet::waitWhenPolled = true;
-  int frames = o.frames;
-  if (frames < 0 && o.seconds >= 0) frames = static_cast<int>(std::ceil(o.seconds / o.frameLength - 1e-9));
-  if (frames < 0) frames = 600;
+  const std::int64_t frames = o.frames;
   int code = 0;
   std::int64_t ran = 0;
-  for (int i = 0; i < frames; ++i) {
-    std::string err = script.apply(world, world.time().unscaledTime);
+  if (o.replay) code = replay(world, *o.replay, ran);
+  for (std::int64_t i = 0; !o.replay && i < frames; ++i) {
+    RecordedFrame rec;
+    std::string err = script.apply(world, world.time().unscaledTime, o.record ? &rec.events : nullptr);
+    const bool ends = !err.empty() || script.quitRequested() || world.device().quitRequested();
+    if (ends && o.record) {
+      rec.ran = false;
+      o.record->frames.push_back(std::move(rec));
+    }
     if (!err.empty()) {
       std::fprintf(stderr, "sniper: %s\n", err.c_str());
       world.log().error(err);
       code = 2;
       break;
     }
-    if (script.quitRequested() || world.device().quitRequested()) break;
+    if (ends) break;
     world.frame(o.frameLength);
     ++ran;
+    if (o.record) {
+      rec.seconds = o.frameLength;
+      rec.stateHash = stateHash(world);
+      o.record->frames.push_back(std::move(rec));
+    }
   }
+  // Said before the report is built, so that the report's log holds the line too.
+  const int saveCode = saveFailureCode(world);
+  if (code == 0) code = saveCode;
   if (!o.reportPath.empty()) {
     std::string err;
     if (!writeReport(o.reportPath, buildReport(world, ran), err)) {

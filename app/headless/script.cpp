@@ -1,8 +1,12 @@
 #include "app/headless/script.h"
 
+#include "engine/log.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace app {
@@ -11,13 +15,19 @@ namespace {
 constexpr std::array kButtons = {"Fire1", "Fire2", "Jump", "LeftShift", "LeftControl", "R", "Q", "Z", "X",
                                  "C", "V", "Space", "Escape", "Return", "Tab", "E", "W", "A", "S", "D"};
 constexpr std::array kAxes = {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"};
+constexpr double kMaxAxis = 100.0;
 
+// Only finite numbers: "nan", "inf" and values past a float's range are refused, since one of
+// them in a time blocks every later action and in an axis spoils the view for good.
 bool parseNumber(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
   auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e;
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(out) &&
+         std::fabs(out) <= static_cast<double>(std::numeric_limits<float>::max());
 }
+
+std::string clipForEcho(const std::string& s) { return engine::clipText(s, 200); }
 
 std::string trim(const std::string& s) {
   auto b = s.find_first_not_of(" \t\r");
@@ -38,7 +48,7 @@ ScriptParse parseScript(const std::string& text) {
   std::string raw;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
-    out.error = "script line " + std::to_string(lineNo) + ": " + why + ": " + trim(raw);
+    out.error = "script line " + std::to_string(lineNo) + ": " + clipForEcho(why) + ": " + clipForEcho(trim(raw));
     out.actions.clear();
     return out;
   };
@@ -54,7 +64,7 @@ ScriptParse parseScript(const std::string& text) {
     if (w.size() < 3 || w[0] != "at") return fail("expected 'at SECONDS ACTION ARGS'");
     ScriptAction a;
     a.line = lineNo;
-    if (!parseNumber(w[1], a.at) || a.at < 0) return fail("'" + w[1] + "' is not a time in seconds");
+    if (!parseNumber(w[1], a.at) || a.at < 0) return fail("'" + w[1] + "' is not a finite time in seconds");
     a.verb = w[2];
     std::vector<std::string> args(w.begin() + 3, w.end());
     auto joined = [](const std::vector<std::string>& v, std::size_t from, std::size_t to) {
@@ -71,7 +81,9 @@ ScriptParse parseScript(const std::string& text) {
     } else if (a.verb == "axis" || a.verb == "slider") {
       if (args.size() < 2) return fail(a.verb + " needs a name and a value");
       double v;
-      if (!parseNumber(args.back(), v)) return fail("'" + args.back() + "' is not a number");
+      if (!parseNumber(args.back(), v)) return fail("'" + args.back() + "' is not a finite number");
+      // Sticks read -1 to 1 and mouse axes a few units a frame; anything past kMaxAxis is a typo.
+      if (a.verb == "axis") v = std::clamp(v, -kMaxAxis, kMaxAxis);
       a.value = static_cast<float>(v);
       a.name = joined(args, 0, args.size() - 1);
       if (a.verb == "axis" && !isKnownAxis(a.name)) return fail("unknown axis '" + a.name + "'");

@@ -24,12 +24,3 @@ void steerScope(engine::World& world, int presses, float notches) {
 }
 
 }  // namespace app
-
-namespace app {
-
-void escapePressed(engine::World& world) {
-  if (engine::UiSystem::tapObjectNamed(world, "Resume")) return;
-  engine::UiSystem::tapObjectNamed(world, "PauseButtonClick");
-}
-
-}  // namespace app

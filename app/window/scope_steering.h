@@ -4,6 +4,7 @@
 // agree. `presses` toggles the scope the same way; the window leaves that to the right button's
 // "Fire2", which the player input turns into the same slider move.
 
+#include "app/headless/escape_key.h"
 #include "engine/world.h"
 
 namespace app {
@@ -11,13 +12,5 @@ namespace app {
 // `presses`: right-button presses this frame; `notches`: wheel notches, up (zoom in) positive.
 // Does nothing while the game is paused or without a player input with a visible slider.
 void steerScope(engine::World& world, int presses, float notches);
-
-}  // namespace app
-
-namespace app {
-
-// Escape: resumes when the pause dialogue's "Resume" button is showing, else presses the HUD's
-// pause button ("PauseButtonClick") when that is showing. Elsewhere it does nothing.
-void escapePressed(engine::World& world);
 
 }  // namespace app

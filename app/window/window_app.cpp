@@ -129,6 +129,7 @@ int runWindow(const WindowOptions& options, engine::World& world) {
 
     std::vector<double> frameMs;
     auto last = std::chrono::steady_clock::now();
+    const auto began = last;
     for (int frame = 1;; ++frame) {
       auto start = std::chrono::steady_clock::now();
       glfwPollEvents();
@@ -146,7 +147,9 @@ int runWindow(const WindowOptions& options, engine::World& world) {
       last = start;
       world.frame(dt);
 
-      bool last_frame = (frames > 0 && frame >= frames) || !keepGoing;
+      const bool outOfTime = options.realSeconds > 0 &&
+                             std::chrono::duration<double>(start - began).count() >= options.realSeconds;
+      bool last_frame = (frames > 0 && frame >= frames) || outOfTime || !keepGoing;
       const std::vector<std::string> shots = options.screenshotsDue ? options.screenshotsDue() : std::vector<std::string>{};
       // Off screen only the pictures written are drawn: a scripted run of many frames stays cheap.
       const bool draw = !offscreen || last_frame || !shots.empty();

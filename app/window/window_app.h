@@ -18,6 +18,7 @@ struct WindowOptions {
   int height = 720;
   std::filesystem::path screenshotPath;  // empty: none; else write the last frame here and exit
   int frames = 0;     // 0: run until the window closes or the game quits
+  double realSeconds = 0;  // > 0: also end once this much real time has passed (wall clock)
   bool bench = false;  // print "median frame ms: X  p99: Y" at exit
   bool fullscreen = false;
   // Called every frame after the devices are read and before the world steps, with the world's
@@ -32,7 +33,7 @@ struct WindowOptions {
 inline constexpr int kWindowNoDisplay = 3;  // no display or no window: run headless instead
 inline constexpr int kWindowNoGl = 4;       // a window but no OpenGL 3.3: run headless instead
 
-// Runs until the window closes, the game quits or `frames` frames have run. With a screenshot path
+// Runs until the window closes, the game quits, `frames` frames have run or `realSeconds` have passed. With a screenshot path
 // every frame lasts exactly 1/60 s of game time, so the picture is the same on every run.
 int runWindow(const WindowOptions& options, engine::World& world);
 

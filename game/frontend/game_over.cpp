@@ -79,7 +79,7 @@ void GameOver::save() {
 void GameOver::LevelComplete() {
   Levelscore = Score;
   LevelReward = kLevelReward;
-  Score = Score + LevelReward;
+  Score = addSaturated(Score, LevelReward);
   auto record = liveRecord();
   if (record && LevelSelection::Selected() >= record->levelsUnlocked) {
     record->levelsUnlocked += 1;
@@ -88,9 +88,9 @@ void GameOver::LevelComplete() {
   write(LevelRewardText, std::to_string(Score));
   write(DistanceText, FormatDistance(BestDistance));
   if (record) {
-    record->TotalScore += Levelscore;
-    record->balance += Score;
-    record->Diamonds += diamondreward;
+    record->TotalScore = addSaturated(record->TotalScore, Levelscore);
+    record->balance = addSaturated(record->balance, Score);
+    record->Diamonds = addSaturated(record->Diamonds, diamondreward);
     paidTotalScore_ = true;
   }
   save();
@@ -109,7 +109,7 @@ void GameOver::LevelFailed() {
   write(levelfailedtxt, gp.assigned() ? gp->failMessage : std::string());
   auto record = liveRecord();
   // After a completion in the same visit its score is already in the total.
-  if (record && !paidTotalScore_) record->TotalScore += Levelscore;
+  if (record && !paidTotalScore_) record->TotalScore = addSaturated(record->TotalScore, Levelscore);
   save();
   write(TotalscoreText, std::to_string(record ? record->TotalScore : 0));
   write(TotalBalance, "$" + std::to_string(record ? record->balance : 0));

@@ -3,7 +3,18 @@
 // survival best time, upgrade limits, and each rifle's upgrades and ownership). One copy is live,
 // held by SingltonClass; SaveLoadManager writes it whole to the save file after every change.
 
+#include <cstdint>
+#include <limits>
 #include <vector>
+
+// `value + amount`, held at the save file's Int32 limits instead of wrapping round (a large
+// balance must not come back negative).
+inline int addSaturated(int value, std::int64_t amount) {
+  const std::int64_t sum = static_cast<std::int64_t>(value) + amount;
+  if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<int>(sum);
+}
 
 // One rifle's progress. Counts run from 0 to their limit plus one (4 with the default limit 3).
 class CarData {
@@ -48,8 +59,9 @@ class GameData {
   int maxStabilityUpgrade;
   int maxRangeUpgrade;
   int maxReloadTimeUpgrade;
-  // Indexed by rifle. Never shorter than kCarCount once loaded: a file with fewer or empty
-  // entries loads with fresh locked rifles in their place, so every rifle index is valid.
+  // Indexed by rifle. Never shorter than kCarCount once loaded: a file with fewer, null or empty
+  // entries loads with the default record's entries in their place (rifle 0 owned, the rest fresh
+  // and locked), so every rifle index is valid.
   std::vector<CarData> carData;
 
   bool operator==(const GameData&) const = default;

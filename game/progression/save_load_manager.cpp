@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <array>
@@ -30,6 +31,38 @@ using nrbf::PrimitiveType;
 using nrbf::TypeRef;
 
 using namespace game_data_fields;
+
+struct SaveFailures {
+  int count = 0;
+  std::string last;
+};
+
+SaveFailures& saveFailures() {
+  static SaveFailures failures;
+  return failures;
+}
+
+// A name beside the save file that no other save uses: this process's id and a counter, so that
+// two games on one data folder, or two saves in one game, never write into each other's file.
+fs::path temporaryBeside(const fs::path& file) {
+  static std::atomic<unsigned> counter{0};
+  return file.parent_path() / (file.filename().string() + ".saving-" + std::to_string(::getpid()) + "-" +
+                               std::to_string(counter.fetch_add(1)));
+}
+
+// The file a save really replaces: a symbolic link's target (followed through chains, relative
+// targets taken from the link's folder), so that the link the player made stays a link.
+fs::path resolveLinks(const fs::path& file) {
+  fs::path at = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) return at;
+    const fs::path target = fs::read_symlink(at, ec);
+    if (ec) return at;
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return at;  // a loop: the open below fails and says so
+}
 
 std::shared_ptr<SaveFileOps>& fileOps() {
   static std::shared_ptr<SaveFileOps> ops = std::make_shared<SaveFileOps>();
@@ -157,8 +190,15 @@ const nrbf::Value* fieldValue(const nrbf::ClassObject& object, int member) {
   return &object.values[static_cast<std::size_t>(member)];
 }
 
+// The default record's entry for rifle `index`: fresh, and owned for rifle 0 as on the first start.
+CarData defaultCar(std::size_t index) {
+  CarData car;
+  car.unlocked = index == 0;
+  return car;
+}
+
 CarData decodeCar(const nrbf::Graph& graph, const nrbf::Value& v, std::size_t index, MemberMap<kCarFields>& map) {
-  if (std::holds_alternative<nrbf::Null>(v)) return CarData();
+  if (std::holds_alternative<nrbf::Null>(v)) return defaultCar(index);
   const nrbf::ClassObject* object = graph.classAt(v);
   if (!object || object->layout->name != "CarData") {
     throw SaveFileError("rifle entry " + std::to_string(index) + " is not a CarData");
@@ -211,23 +251,28 @@ GameData decodeRecord(const nrbf::Graph& graph) {
       }
     }
   }
-  // Every rifle index the shop uses must exist; missing ones are fresh and locked.
-  if (data.carData.size() < GameData::kCarCount) data.carData.resize(GameData::kCarCount);
+  // Every rifle index the shop uses must exist; missing entries come from the default record, so a
+  // null or empty list still leaves the first rifle owned and the player able to play.
+  for (std::size_t i = data.carData.size(); i < GameData::kCarCount; ++i) data.carData.push_back(defaultCar(i));
   return data;
 }
 
 std::string describeErrno(int err) { return std::strerror(err); }
 
-void writeAtomically(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+void writeAtomically(const fs::path& asked, const std::vector<std::uint8_t>& bytes) {
   SaveFileOps& ops = *fileOps();
-  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  const fs::path temp = dir / (file.filename().string() + ".saving");
+  const fs::path file = resolveLinks(asked.has_parent_path() ? asked : fs::path(".") / asked);
+  const fs::path dir = file.parent_path();
+  const fs::path temp = temporaryBeside(file);
   std::error_code ignored;
   fs::create_directories(dir, ignored);  // a missing folder shows up as the open's error
 
   auto fail = [&](const std::string& step, int err) {
-    throw SaveFileError("Progress could not be saved to " + file.string() + " (" + step + ": " +
-                        describeErrno(err) + ")");
+    std::string why = "Progress could not be saved to " + asked.string() + " (" + step + ": " + describeErrno(err) + ")";
+    SaveFailures& failures = saveFailures();
+    ++failures.count;
+    failures.last = why;
+    throw SaveFileError(why);
   };
 
   const int fd = ops.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -268,6 +313,9 @@ int SaveFileOps::fsync(int fd) { return ::fsync(fd); }
 int SaveFileOps::close(int fd) { return ::close(fd); }
 int SaveFileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
 int SaveFileOps::unlink(const char* path) { return ::unlink(path); }
+
+int SaveLoadManager::FailedSaves() { return saveFailures().count; }
+std::string SaveLoadManager::LastSaveError() { return saveFailures().last; }
 
 void SaveLoadManager::SetFileOps(std::shared_ptr<SaveFileOps> ops) {
   fileOps() = ops ? std::move(ops) : std::make_shared<SaveFileOps>();

@@ -1,7 +1,9 @@
 #pragma once
 // Reads and writes the save record, "Saved GameData" directly under the persistent-data folder,
 // in the .NET binary object-graph format. A save never damages the previous file: it is written
-// beside it, flushed to disk, and renamed over it; a failed save leaves the old file as it was.
+// beside it under a name no other writer uses, flushed to disk, and renamed over it; a failed save
+// leaves the old file as it was. A save file that is a symbolic link is written through to its
+// target, which stays where the player put it.
 
 #include <sys/types.h>
 
@@ -71,6 +73,11 @@ class SaveLoadManager {
   // Encoding and decoding alone, without files.
   static std::vector<std::uint8_t> Encode(const GameData& data);
   static GameData Decode(const std::vector<std::uint8_t>& bytes);  // throws SaveFileError
+
+  // Saves of this process that did not reach the disk, and the last one's reason (empty if none).
+  // The headless runner turns them into its exit status.
+  static int FailedSaves();
+  static std::string LastSaveError();
 
   // Replaces the system calls (nullptr: back to the real ones).
   static void SetFileOps(std::shared_ptr<SaveFileOps> ops);

@@ -36,24 +36,57 @@ TEST(LevelTable, ThirtyLevelsEachWithAStoryAndABodyPerTarget) {
 }
 
 TEST(LevelTable, DamagedDataIsReportedNotThrown) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"not json", "parse"},
-      {R"({"levels":[{"level":2,"start":{"position":[0,0,0]}}]})", "out of order"},
-      {R"({"levels":[{"level":1,"start":{"position":[0,0]}}]})", "three numbers"},
-      {R"({"levels":[{"level":1,"start":{"position":[0,0,0]},"targets":[{"targetName":"A","targetCount":-1}]}]})",
-       "negative"},
-  };
-  for (const auto& [text, why] : cases) {
+  // Not a levels file at all: nothing is replaced.
+  for (const char* text : {"not json", R"({"levels": 3})", "[]"}) {
     std::vector<content::LevelSpec> levels(1);
     std::string error;
     EXPECT_FALSE(content::parseLevels(text, levels, error)) << text;
-    EXPECT_NE(error.find(why), std::string::npos) << error;
+    EXPECT_NE(error, "");
     EXPECT_EQ(levels.size(), 1u) << "what was there is kept";
   }
   std::string error;
   auto data = content::loadGameplayData("/nonexistent", error);
   EXPECT_NE(error.find("cannot read"), std::string::npos);
   EXPECT_TRUE(data.levels.empty());
+}
+
+// A damaged entry drops its own level and names the entry and the field; its neighbours load.
+TEST(LevelTable, OneBadEntryDropsOnlyItsLevel) {
+  const std::string good1 = R"({"level":1,"start":{"position":[0,8,0]},"targets":[{"targetName":"A","targetCount":1}]})";
+  const std::string good3 = R"({"level":3,"start":{"position":[0,8,0]},"targets":[{"targetName":"C","targetCount":1}]})";
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"level":7,"start":{"position":[0,0,0]}})", "level entry 2, level: is numbered 7"},
+      {R"({"level":2,"start":{"position":[0,0]}})", "level entry 2, start: a position must be three numbers"},
+      {R"({"level":2,"start":{"position":[0,0,0]},"targets":[{"targetName":"A","targetCount":-1}]})",
+       "level entry 2, targets[0]: a negative"},
+      {R"({"level":2})", "level entry 2, start:"},
+      {R"("two")", "level entry 2, level:"},
+  };
+  for (const auto& [bad, why] : cases) {
+    SCOPED_TRACE(bad);
+    std::vector<content::LevelSpec> levels;
+    std::string error;
+    EXPECT_FALSE(content::parseLevels("{\"levels\":[" + good1 + "," + bad + "," + good3 + "]}", levels, error));
+    EXPECT_NE(error.find(why), std::string::npos) << error;
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_TRUE(levels[0].usable);
+    EXPECT_FALSE(levels[1].usable);
+    EXPECT_EQ(levels[1].level, 2);
+    EXPECT_TRUE(levels[1].targets.empty());
+    EXPECT_TRUE(levels[2].usable);
+    EXPECT_EQ(levels[2].targets.at(0).targetName, "C");
+  }
+}
+
+TEST(LevelTable, AFolderInPlaceOfTheFileIsAnErrorNotACrash) {
+  auto dir = testing_support::makeTempDir("levels");
+  std::filesystem::create_directories(dir / "levels.json");
+  std::filesystem::create_directories(dir / "modes.json");
+  std::string error;
+  auto data = content::loadGameplayData(dir, error);
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_TRUE(data.levels.empty());
+  std::filesystem::remove_all(dir);
 }
 
 class GameplaySceneContent : public testing_support::WorldFixture {

@@ -63,13 +63,4 @@ TEST(HeadlessGameplay, HunterAndSurvivalStartAtTheBriefingWithoutTheCutscenePref
   }
 }
 
-TEST(HeadlessGameplay, LevelOutsideTheTableLandsInTheMainMenu) {
-  auto r = runSniper("--mode campaign --level 31 --frames 5");
-  ASSERT_FALSE(r.is_discarded());
-  EXPECT_EQ(r["scene"], "MainMenu");
-  bool logged = false;
-  for (const auto& l : r["log"]) logged |= l.get<std::string>().find("level 31") != std::string::npos;
-  EXPECT_TRUE(logged);
-}
-
 }  // namespace

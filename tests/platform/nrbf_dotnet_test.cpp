@@ -8,6 +8,7 @@
 #include <map>
 
 #include "nrbf_helpers.h"
+#include "support/required_group.h"
 #include "platform/nrbf/reader.h"
 #include "platform/nrbf/writer.h"
 
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 #define REQUIRE_PEER()                                            \
   auto peerDir = dotnetPeer();                                    \
-  if (!peerDir) GTEST_SKIP() << "mono and mcs are not installed"
+  if (!peerDir) SNIPER_SKIP_GROUP("dotnet", "mono and mcs are not installed (Debian: mono-mcs mono-runtime)")
 
 std::vector<std::string> sampleNames(const fs::path& dir) {
   std::vector<std::string> names;

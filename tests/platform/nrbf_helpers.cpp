@@ -15,7 +15,7 @@ namespace nrbf_test {
 
 namespace fs = std::filesystem;
 
-fs::path fixtureDir() { return fs::path(SNIPER_SHARED_DIR) / "fixtures" / "save"; }
+fs::path fixtureDir() { return fs::path(SNIPER_SOURCE_DIR) / "tests" / "fixtures" / "save"; }
 
 std::vector<std::uint8_t> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,7 +52,7 @@ std::optional<fs::path> dotnetPeer() {
   static const std::optional<fs::path> peer = []() -> std::optional<fs::path> {
     if (run("command -v mono && command -v mcs").status != 0) return std::nullopt;
     const fs::path dir = fs::path(SNIPER_BUILD_DIR) / "nrbf-peer";
-    const fs::path shared = fs::path(SNIPER_SHARED_DIR) / "tools" / "nrbf-peer";
+    const fs::path shared = fs::path(SNIPER_SOURCE_DIR) / "tools" / "nrbf-peer";
     const fs::path samples = fs::path(SNIPER_SOURCE_DIR) / "tests" / "platform" / "nrbf_samples.cs";
     fs::create_directories(dir);
     // One process builds; the others wait on the lock and then find the outputs fresh.

@@ -20,7 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 const fs::path kTool = fs::path(SNIPER_BUILD_DIR) / "tools" / "save-tool";
 
-fs::path fixture(const std::string& name) { return fs::path(SNIPER_SHARED_DIR) / "fixtures" / "save" / name; }
+fs::path fixture(const std::string& name) { return fs::path(SNIPER_SOURCE_DIR) / "tests" / "fixtures" / "save" / name; }
 
 Bytes readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

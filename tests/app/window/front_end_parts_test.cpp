@@ -15,6 +15,7 @@
 #include "app/window/screenshot.h"
 #include "app/window/sound_bridge.h"
 #include "app/window/sound_synth.h"
+#include "support/required_group.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST(Pictures, CrosshairHasADarkCoreInALightRim) {
 
 TEST(Text, FaceLoadsAndMeasures) {
   auto path = app::Font::defaultPath(false);
-  if (path.empty()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  if (path.empty()) SNIPER_SKIP_GROUP("window", "fonts-dejavu-core is not installed");
   app::Font f;
   ASSERT_TRUE(f.load(path));
   EXPECT_FALSE(app::Font().load("/nonexistent.ttf"));

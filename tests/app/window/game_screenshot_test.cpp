@@ -5,12 +5,14 @@
 #include <stb_image.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/required_group.h"
 #include "virtual_display.h"
 
 namespace {
@@ -41,7 +43,7 @@ class GameScreens : public ::testing::Test {
 
   void SetUp() override {
     std::string why;
-    if (!testing_support::ensureDisplay(&why)) GTEST_SKIP() << why;
+    if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
     dir_ = fs::temp_directory_path() / ("sniper-screens-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
@@ -141,6 +143,38 @@ TEST_F(GameScreens, ScopeDarkensTheCornersAndNarrowsTheView) {
   // Inside the ring the world stays sharp and bright.
   EXPECT_TRUE(scoped.sky(640, 120) || scoped.ground(640, 120));
   EXPECT_FALSE(scoped.dark(760, 250));
+}
+
+}  // namespace
+
+namespace {
+
+// A window run without a screenshot ends by --seconds (real time) or --frames, as a headless one
+// does, and a scripted Escape pauses the mission there too.
+TEST(WindowRun, SecondsAndFramesEndItAndAScriptedEscapePauses) {
+  std::string why;
+  if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
+  const fs::path dir = fs::temp_directory_path() / ("sniper-window-run-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "s.txt") << "at 0.1 tap ok\nat 0.5 press Escape\n";
+  const std::string base = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SNIPER_APP_PATH) +
+                           " --mode campaign --level 1 --width 320 --height 180 --data-dir " + (dir / "data").string() +
+                           " --script " + (dir / "s.txt").string() + " --report " + (dir / "r.json").string();
+  for (const char* limit : {"--seconds 1.5", "--frames 90"}) {
+    SCOPED_TRACE(limit);
+    fs::remove(dir / "r.json");
+    const auto t0 = std::chrono::steady_clock::now();
+    const int status = std::system((base + " " + limit + " >/dev/null 2>&1").c_str());
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(took, 60.0) << "the run did not end";
+    std::ifstream in(dir / "r.json");
+    auto report = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["state"]["gamePlay"]["IsPause"], true) << "the scripted Escape paused the mission";
+    EXPECT_EQ(report["state"]["timeScale"], 0.0);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

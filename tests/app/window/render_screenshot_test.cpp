@@ -12,6 +12,7 @@
 #include "engine/render/terrain_renderer.h"
 #include "engine/ui/ui_builders.h"
 #include "support/world_fixture.h"
+#include "support/required_group.h"
 #include "virtual_display.h"
 
 namespace {
@@ -57,7 +58,7 @@ class RenderScreenshot : public testing_support::WorldFixture {
 
   void SetUp() override {
     std::string why;
-    if (!testing_support::ensureDisplay(&why)) GTEST_SKIP() << why;
+    if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
     WorldFixture::SetUp();
     // Flat light (full ambient, no sun) so that up-facing surfaces show their own colour.
     auto& s = engine::RenderSettings::of(w());

@@ -56,9 +56,11 @@ bool ensureDisplay(std::string* why) {
         if (pid == 0) {
           ::close(fds[0]);
           std::string fd = std::to_string(fds[1]);
-          // Xvfb picks a free display number and writes it to the pipe once it accepts clients.
-          ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+          // Xvfb picks a free display number and writes it to the pipe once it accepts clients, so
+          // test programs running side by side each get their own. Without -noreset the server
+          // resets whenever its last client leaves, and a window opened during that reset fails.
+          ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
           ::_exit(127);
         }
         ::close(fds[1]);

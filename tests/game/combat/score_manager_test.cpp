@@ -36,6 +36,20 @@ TEST_F(ScoreTest, KillsAddUpAndKeepTheBestDistance) {
   EXPECT_FLOAT_EQ(scorer->lastestDistance, 20.0f);
 }
 
+TEST_F(ScoreTest, EveryShotCodeNamesItsKind) {
+  const char* const kinds[] = {"Body shot", "Head shot", "Arm shot", "Leg shot", "Ass shot"};
+  for (int code = 0; code < 5; ++code) {
+    scorer->hitType = "none";
+    scorer->AddScore(10, 20, code);
+    EXPECT_EQ(scorer->hitType, kinds[code]) << "code " << code;
+  }
+  for (int code : {-1, 5, 99}) {
+    scorer->hitType = "Leg shot";
+    scorer->AddScore(10, 20, code);
+    EXPECT_EQ(scorer->hitType, "Leg shot") << "an unknown code " << code << " keeps the kind";
+  }
+}
+
 TEST_F(ScoreTest, DistanceShownForThreeSeconds) {
   scorer->AddScore(10, 30, 0);
   EXPECT_TRUE(scorer->showdistance);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "content/game_over_scene.h"
 #include "engine/ui/text.h"
@@ -91,6 +92,43 @@ TEST_F(GameOverTest, CompletionPaysUnlocksSavesAndClearsTheScore) {
   EXPECT_EQ(record->balance, balance + 65630 + 65280);
   EXPECT_EQ(record->levelsUnlocked, 13) << "replaying an earlier level unlocks nothing";
   EXPECT_EQ(record->TotalScore, 350);
+}
+
+// Sums that would wrap a 32-bit int stop at the save file's Int32 limit instead, on screen, in
+// the live record and in the file.
+TEST_F(GameOverTest, PayoutSaturatesAtTheSaveFormatsLimit) {
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    int balance, score, totalScore;
+    int wantBalance, wantTotal;
+  } cases[] = {
+      {kMax - 65281, 0, 0, kMax - 1, 0},            // just under: paid exactly
+      {kMax - 65280, 0, 0, kMax, 0},                // lands on the limit
+      {kMax - 10, 5000, kMax - 1, kMax, kMax},      // past it: held there
+      {kMax, kMax, kMax, kMax, kMax},               // score and reward overflow on their own
+  };
+  for (const Case& c : cases) {
+    record->levelsUnlocked = 31;
+    record->balance = c.balance;
+    record->TotalScore = c.totalScore;
+    GameOver::leveldone = true;
+    GameOver::Score = c.score;
+    visit(3);
+    EXPECT_EQ(record->balance, c.wantBalance) << c.balance << " + " << c.score;
+    EXPECT_EQ(record->TotalScore, c.wantTotal) << c.totalScore << " + " << c.score;
+    EXPECT_EQ(text(screen->TotalBalance), "$" + std::to_string(c.wantBalance));
+    auto file = SaveLoadManager::LoadData();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->balance, c.wantBalance) << "saved, not negative";
+  }
+}
+
+TEST(AddSaturated, HoldsAtBothLimits) {
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max(), kMin = std::numeric_limits<std::int32_t>::min();
+  EXPECT_EQ(addSaturated(kMax, 1), kMax);
+  EXPECT_EQ(addSaturated(kMin, -1), kMin);
+  EXPECT_EQ(addSaturated(kMin, std::int64_t{kMax} * 3), kMax);
+  EXPECT_EQ(addSaturated(-5, 7), 2);
 }
 
 TEST_F(GameOverTest, BothFlagsShowBothPanelsAndEndOnTheFailureTexts) {

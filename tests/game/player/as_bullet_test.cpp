@@ -26,6 +26,27 @@ TEST_F(BulletTest, HeadKillNearIsAppliedAtOnceWithoutPopUp) {
   EXPECT_FALSE(registry->frozen());
 }
 
+// A lethal shot takes the kill camera only beyond 30 units: at exactly 30 it is applied at once.
+TEST_F(BulletTest, KillCameraStartsJustPastThirtyUnits) {
+  const std::pair<float, bool> cases[] = {{29.99f, false}, {30.0f, false}, {30.01f, true}, {31.0f, true}};
+  for (const auto& [range, killCam] : cases) {
+    SCOPED_TRACE(range);
+    Body b = makeBody("Target", {0, 1.75f, range});
+    frames(1);
+    ASSERT_EQ(engine::distance(Vec3{0, 1.75f, 0}, b.head->go().position()), range);
+    auto bullet = fire({0, 1.75f, 0}, b.head->go().position());
+    frames(1);
+    EXPECT_EQ(static_cast<bool>(bullet) && bullet->bulletCam, killCam);
+    EXPECT_EQ(b.damage->hp <= 0, !killCam) << "applied at once only without the kill camera";
+    if (killCam) {
+      ASSERT_TRUE(until([&] { return !bullet; }, 5.0));
+    }
+    if (b.root) w().destroy(b.root);
+    frames(3);
+    ASSERT_FALSE(registry->frozen());
+  }
+}
+
 TEST_F(BulletTest, ATemplateDistanceValueOverridesTheMeasuredOne) {
   Body b = makeBody("Target", {0, 1.75f, 25});
   frames(1);

@@ -1,4 +1,6 @@
 #include <fstream>
+#include <functional>
+#include <string_view>
 
 #include "content/rifles.h"
 #include "engine/anim/animator.h"
@@ -55,12 +57,14 @@ TEST_F(RifleTemplates, DamagedTablesKeepTheBuiltInRiflesAndSayWhy) {
       {"not json", "{ rifles: ["},
       {"no array", R"({"rifles": 5})"},
       {"short", R"({"rifles": [{"name": "Only", "fireRate": 0.9}]})"},
+      {"a folder", ""},  // made a folder below: reading it must not throw
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto file = dataDir() / "rifles.json";
-    std::filesystem::remove(file);
-    if (c.text) std::ofstream(file) << c.text;
+    std::filesystem::remove_all(file);
+    if (c.text && std::string_view(c.what) == "a folder") std::filesystem::create_directories(file / "x");
+    else if (c.text) std::ofstream(file) << c.text;
     std::string error;
     auto specs = content::loadRifleSpecs(file, &error);
     ASSERT_EQ(specs.size(), 5u);
@@ -84,6 +88,39 @@ TEST_F(RifleTemplates, OutOfRangeValuesAreBroughtIntoTheirLimits) {
   EXPECT_EQ(specs[0].bulletNum, 1);
   EXPECT_EQ(specs[1].zoomFov, (std::vector<float>{30, 12}));
   EXPECT_GT(specs[1].boltSeconds, 0.0f);
+}
+
+// Impossible values are held at their limits, and each one is named: file, rifle and field.
+TEST_F(RifleTemplates, ExtremeValuesAreHeldAndNamedInTheMessage) {
+  const content::RifleSpec defaults;
+  struct Case {
+    const char* entry;
+    const char* message;  // must appear in the error
+    std::function<bool(const content::RifleSpec&)> ok;
+  } cases[] = {
+      {R"({"clip": 0})", "rifle 0 (\"Ranger\"): clip 0 is not a whole number from 1", [](auto& s) { return s.clip == 1; }},
+      {R"({"clip": -7, "clipSize": -2})", "clipSize -2 is not a whole number from 1 to 1000",
+       [](auto& s) { return s.clipSize == 1 && s.clip == 1; }},
+      {R"({"zoomFov": [0]})", "zoomFov[0] 0 is not an angle", [&](auto& s) { return s.zoomFov == defaults.zoomFov; }},
+      {R"({"zoomFov": [1e9, 20]})", "zoomFov[0] 1e+09 is not an angle",
+       [](auto& s) { return s.zoomFov == std::vector<float>{20}; }},
+      {R"({"mouseSensitive": 1e30})", "mouseSensitive 1e+30 is outside 0 to 100; using 100",
+       [](auto& s) { return s.mouseSensitive == 100.0f; }},
+      {R"({"bulletLifetime": 1e300})", "bulletLifetime 1e+300 is outside", [](auto& s) { return s.bulletLifetime == 600.0f; }},
+      {R"({"ammoPack": 2.5})", "ammoPack 2.5 is not a whole number", [](auto& s) { return s.ammoPack == 3; }},
+      {R"({"semiAuto": 3})", "semiAuto is not true or false", [&](auto& s) { return s.semiAuto == defaults.semiAuto; }},
+  };
+  const auto file = dataDir() / "rifles.json";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::ofstream(file, std::ios::trunc) << R"({"rifles": [)" << c.entry << R"(, {}, {}, {}, {}]})";
+    std::string error;
+    auto specs = content::loadRifleSpecs(file, &error);
+    EXPECT_NE(error.find(file.string() + ": rifle 0 (\"Ranger\"): "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_TRUE(c.ok(specs[0]));
+    EXPECT_EQ(error.find("rifle 1"), std::string::npos) << "only the bad entry is named";
+  }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-fs::path fixture(const std::string& name) { return fs::path(SNIPER_SHARED_DIR) / "fixtures" / "save" / name; }
+fs::path fixture(const std::string& name) { return fs::path(SNIPER_SOURCE_DIR) / "tests" / "fixtures" / "save" / name; }
 
 Bytes readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -57,6 +57,13 @@ class SaveLoadManagerTest : public testing_support::WorldFixture {
     WorldFixture::TearDown();
   }
   fs::path savePath() const { return dataDir() / "Saved GameData"; }
+  // Temporary files of saves left in the data folder.
+  std::vector<fs::path> temporaries() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dataDir()))
+      if (e.path().filename().string().rfind("Saved GameData.saving", 0) == 0) out.push_back(e.path());
+    return out;
+  }
 };
 
 TEST_F(SaveLoadManagerTest, DefaultRecordIsWrittenAsDotnetWritesIt) {
@@ -108,11 +115,10 @@ TEST_F(SaveLoadManagerTest, FixturesLoadWithDotnetsValues) {
   EXPECT_EQ(*load("v_bool_0x02.bin"), GameData());
   EXPECT_EQ(load("e_seven_cars.bin")->carData.size(), 7u);
 
-  // Missing rifles come back fresh and locked, so every rifle index stays valid.
-  GameData noRifles;
-  for (auto& car : noRifles.carData) car = CarData();
-  EXPECT_EQ(*load("c_null_cars.bin"), noRifles);
-  EXPECT_EQ(*load("d_empty_cars.bin"), noRifles);
+  // Missing rifles come from the default record: every index valid, and rifle 0 owned so that a
+  // damaged list does not leave the player with nothing to shoot.
+  EXPECT_EQ(*load("c_null_cars.bin"), GameData());
+  EXPECT_EQ(*load("d_empty_cars.bin"), GameData());
   auto holes = load("x_null_entries.bin");
   ASSERT_EQ(holes->carData.size(), 6u);
   EXPECT_TRUE(holes->carData[0].unlocked);
@@ -154,6 +160,7 @@ TEST_F(SaveLoadManagerTest, OtherLegalLayoutsLoadByMemberName) {
   expected.Diamonds = 7;
   expected.survivalRecord = 12.5f;
   expected.carData.assign(5, CarData());
+  expected.carData[0].unlocked = true;  // a null entry is filled from the default record
   expected.carData[1].unlocked = true;
   expected.carData[1].ZoomupgradeCount = 3;
   EXPECT_EQ(*loaded, expected);
@@ -300,7 +307,7 @@ TEST_F(SaveLoadManagerTest, AFailedCallFailsTheSaveAndKeepsTheOldFileWithoutLeft
     if (!renamed) {
       EXPECT_EQ(readBytes(savePath()), oldBytes);
       // Only a failing clean-up itself may leave the temporary file behind.
-      if (fs::exists(dataDir() / "Saved GameData.saving")) fs::remove(dataDir() / "Saved GameData.saving");
+      for (const auto& left : temporaries()) fs::remove(left);
     }
   }
 }
@@ -344,7 +351,7 @@ TEST_F(SaveLoadManagerTest, ReadOnlyOrFullFolderFailsCleanly) {
     }
     SaveLoadManager::SetFileOps(nullptr);
     EXPECT_EQ(readBytes(savePath()), oldBytes);
-    EXPECT_FALSE(fs::exists(dataDir() / "Saved GameData.saving"));
+    EXPECT_TRUE(temporaries().empty());
   }
 }
 

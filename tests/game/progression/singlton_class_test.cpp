@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-fs::path fixture(const std::string& name) { return fs::path(SNIPER_SHARED_DIR) / "fixtures" / "save" / name; }
+fs::path fixture(const std::string& name) { return fs::path(SNIPER_SOURCE_DIR) / "tests" / "fixtures" / "save" / name; }
 
 Bytes readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
