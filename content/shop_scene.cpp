@@ -110,7 +110,7 @@ for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
 
   auto whole = w.createObject("Gunscameras");
   // Below the model and off to its side, so that the rifle sits on the left of the screen, above
-  // the browsing buttons and clear of the specification and upgrade panels on the right.
+  // the browsing buttons and clear of the specs and upgrade panels on the right.
   whole->setPosition({0, -1.5f, -5.8f});
   shop->Gunscameras = whole;
   for (int i = 0; i < kRifleCount; ++i) {

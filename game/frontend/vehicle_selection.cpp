@@ -314,7 +314,7 @@ void VehicleSelection::NextPlayer() {
   if (auto* p = at(Prices, PlayerID)) frontend::write(price, "$" + std::to_string(*p));
   if (PlayerID >= 1)
     if (auto* m = at(Players, PlayerID - 1)) frontend::show(*m, false);
-  // The specification panel follows the rifle shown.
+  // The specs panel (damage, clip, ammo, zoom, stability bars) follows the rifle shown.
   for (std::size_t k = 0; k < PlayerSpecs.size(); ++k) frontend::show(PlayerSpecs[k], static_cast<int>(k) == PlayerID);
   showOwnership();
   GetValues();
