@@ -97,13 +97,17 @@ Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
 
 void GameObject::setPosition(Vec3 p) {
   auto par = parent_.lock();
-  localPosition_ = par ? par->inverseTransformPoint(p) : p;
+  const Vec3 local = par ? par->inverseTransformPoint(p) : p;
+  if (local == localPosition_) return;
+  localPosition_ = local;
   markWorldDirty();
 }
 
 void GameObject::setRotation(Quat q) {
   auto par = parent_.lock();
-  localRotation_ = par ? (par->rotation().inverse() * q).normalized() : q.normalized();
+  const Quat local = par ? (par->rotation().inverse() * q).normalized() : q.normalized();
+  if (local == localRotation_) return;
+  localRotation_ = local;
   markWorldDirty();
 }
 

@@ -30,6 +30,11 @@ inline constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
 inline constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 inline constexpr int kGroupCharacter = btBroadphaseProxy::KinematicFilter;
 inline constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
+// Dynamic bodies frozen on every axis, position and rotation: no contact can move them, so they
+// pair only with bodies that can be pushed. Against fixed volumes, kinematic bodies, character
+// capsules and each other their contacts would change nothing and cost the most (a level's people
+// standing on the ground, a crowd passing each other).
+inline constexpr int kGroupFrozen = btBroadphaseProxy::DebrisFilter;
 
 struct Pose {
   Vec3 position;

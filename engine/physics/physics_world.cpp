@@ -374,6 +374,10 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody& b) {
   if (inWorld || b.physics_) {
     int group = b.isKinematic_ ? kGroupStatic : kGroupDynamic;
     int mask = b.isKinematic_ ? (btBroadphaseProxy::AllFilter ^ (kGroupStatic | kGroupCharacter)) : btBroadphaseProxy::AllFilter;
+    if (!b.isKinematic_ && (b.constraints_ & RigidbodyConstraints::FreezeAll) == RigidbodyConstraints::FreezeAll) {
+      group = kGroupFrozen;
+      mask = kGroupDynamic;
+    }
     dynamics.addRigidBody(&r, group, mask);
     if (!b.useGravity_) r.setGravity(btVector3(0, 0, 0));
   }
@@ -413,7 +417,7 @@ void PhysicsWorld::Impl::pushPoses() {
   reshaped.clear();
   world.takeMovedObjects([&](GameObject& o) {
     for (const auto& behaviour : o.behaviours()) {
-      auto* c = dynamic_cast<Collider*>(behaviour.get());
+      Collider* c = behaviour->asCollider();
       if (c && c->physics_ && c->host_ == &o) syncCollider(c);
     }
   });
