@@ -95,6 +95,12 @@ Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
   return {safe(l.x, s.x), safe(l.y, s.y), safe(l.z, s.z)};
 }
 
+void GameObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  if (!isTemplate_) world_->tagsChanged();
+}
+
 void GameObject::setPosition(Vec3 p) {
   auto par = parent_.lock();
   const Vec3 local = par ? par->inverseTransformPoint(p) : p;

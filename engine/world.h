@@ -98,6 +98,10 @@ class World {
       if (!o.destroyed_ && o.activeInHierarchy_ && o.tag_ == tag) f(o);
     }
   }
+  // Changes whenever a scene object is made, removed or given another tag: a list of tagged
+  // objects kept across frames is good while this stays the same (activity can still change).
+  // Unique across worlds, so a list made in a world gone since is never taken for current.
+  std::uint64_t tagRevision() const { return tagRevision_; }
   template <class T> Ref<T> findObjectOfType(bool includeInactive = false) const;
   template <class T> std::vector<Ref<T>> findObjectsOfType(bool includeInactive = false) const;
   const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
@@ -172,6 +176,8 @@ class World {
   void stopRoutines(const Behaviour& b);
 
  private:
+  friend class GameObject;  // retagging moves the tag revision
+
   struct Invocation {
     std::weak_ptr<Behaviour> owner;
     const Behaviour* ownerPtr;
@@ -228,6 +234,8 @@ class World {
   std::map<std::type_index, std::unique_ptr<EnabledRegistryBase>> registries_;
 
   std::vector<std::shared_ptr<GameObject>> objects_;      // every live scene object, creation order
+  std::uint64_t tagRevision_ = 0;
+  void tagsChanged();
   std::vector<std::shared_ptr<Behaviour>> behaviours_;    // every scene behaviour, creation order
   // Behaviours whose class overrides each per-frame hook, creation order. Owned by behaviours_;
   // destroyed entries are skipped by canRun_ and removed at the end of the frame.
