@@ -234,13 +234,16 @@ Ref<Camera> World::mainCamera() const {
 }
 
 void World::watchMoves(GameObject& o) {
-  ++o.moveWatchers_;
+  if (o.moveWatchers_++ == 0) ++watchedObjects_;
+  // Each watched object is queued at most once between takes: room for all of them now, while
+  // they join (at load), so that queueing in play never allocates.
+  if (moved_.capacity() < watchedObjects_) moved_.reserve(2 * watchedObjects_);
   if (!o.moveQueued_) objectMoved(o);
 }
 
 void World::unwatchMoves(GameObject& o) {
   assert(o.moveWatchers_ > 0);
-  --o.moveWatchers_;
+  if (--o.moveWatchers_ == 0) --watchedObjects_;
 }
 
 void World::objectMoved(GameObject& o) {

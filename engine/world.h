@@ -246,6 +246,7 @@ class World {
   std::vector<std::shared_ptr<Behaviour>> doomedBehaviours_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::weak_ptr<GameObject>> moved_, movedTaken_;  // the second keeps its capacity
+  std::size_t watchedObjects_ = 0;                             // objects with move watchers
   std::vector<Invocation> invocations_;
   std::vector<RoutineEntry> routines_;
   std::uint64_t invokeSeq_ = 0;
@@ -301,6 +302,8 @@ void World::takeMovedObjects(F&& f) {
     if (o->moveWatchers_ > 0) f(*o);
   }
   movedTaken_.clear();
+  // The two trade places every step: both need the room made for all watched objects.
+  if (movedTaken_.capacity() < moved_.capacity()) movedTaken_.reserve(moved_.capacity());
 }
 
 template <class T>

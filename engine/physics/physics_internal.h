@@ -105,6 +105,10 @@ struct PhysicsWorld::Impl {
   void rebuildCompound(Rigidbody& b);
   void configureBody(Rigidbody& b);
   void pushPoses();
+  // Bullet makes the box of every awake object again at the start of a step: while the sync runs
+  // just before one (`stepFollows`), only sleeping objects need theirs made here.
+  void refreshBox(btCollisionObject& o);
+  bool stepFollows = false;
   void syncCollider(Collider* c);
   void pullPoses();
   void beginContinuous();

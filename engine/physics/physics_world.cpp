@@ -242,7 +242,12 @@ void PhysicsWorld::Impl::placeStandalone(Collider& c, const Pose& pose) {
   btTransform t = shapeTransform(c, pose);
   c.object_->setWorldTransform(t);
   c.object_->setInterpolationWorldTransform(t);
-  if (c.object_->getBroadphaseHandle()) dynamics.updateSingleAabb(c.object_.get());
+  refreshBox(*c.object_);
+}
+
+void PhysicsWorld::Impl::refreshBox(btCollisionObject& o) {
+  if (!o.getBroadphaseHandle() || (stepFollows && o.isActive())) return;
+  dynamics.updateSingleAabb(&o);
 }
 
 Rigidbody* PhysicsWorld::Impl::nearestBody(const Collider& c) {
@@ -402,7 +407,7 @@ void PhysicsWorld::Impl::pushPoses() {
       // gets a velocity and pushes; a dynamic body is placed.
       if (!b->isKinematic_ || moved) r.setInterpolationWorldTransform(t);
       if (!b->isKinematic_) r.activate(true);
-      if (r.getBroadphaseHandle()) dynamics.updateSingleAabb(&r);
+      refreshBox(r);
       b->syncedPosition_ = p.position;
       b->syncedRotation_ = p.rotation;
     }
@@ -423,7 +428,7 @@ void PhysicsWorld::Impl::pushPoses() {
   });
   for (Rigidbody* b : reshaped) {
     b->compound_->recalculateLocalAabb();
-    if (b->body_->getBroadphaseHandle()) dynamics.updateSingleAabb(b->body_.get());
+    refreshBox(*b->body_);
   }
   for (Collider* c : rescaled)
     if (c->physics_) c->physics_->rebuildCollider(*c);
@@ -730,7 +735,10 @@ void PhysicsWorld::syncTransforms() { impl_->pushPoses(); }
 
 void PhysicsWorld::simulate(float dt) {
   Impl& m = *impl_;
+  // Bullet skips a step of (almost) no time, and with it the boxes: then the sync makes them all.
+  m.stepFollows = dt > 1e-6f;
   m.pushPoses();
+  m.stepFollows = false;
   m.beginContinuous();
   m.dynamics.stepSimulation(dt, 0, dt);
   m.endContinuous();
