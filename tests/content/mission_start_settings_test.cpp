@@ -1,18 +1,47 @@
-// Settings changed in a mission's pause dialogue hold from the next frame of that mission, not
-// only from the next mission.
+// What the player chose holds in the mission: settings changed in its pause dialogue from the next
+// frame, and the upgrades in the save record also in a mission opened first from the command line.
 
 #include <gtest/gtest.h>
 
 #include "content/content.h"
+#include "content/rifles.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_play.h"
 #include "game/frontend/settings_menu.h"
+#include "game/player/animated_gun.h"
+#include "game/player/as_bullet.h"
+#include "game/progression/save_load_manager.h"
+#include "game/progression/singlton_class.h"
 #include "kit/first_person_controller.h"
 #include "support/world_fixture.h"
 
 namespace {
 
 using PauseSettings = testing_support::WorldFixture;
+using MissionStart = testing_support::WorldFixture;
+
+// Nothing opened the save record before this mission: the scene does, in time for the rifle.
+TEST_F(MissionStart, TheSavedUpgradesReachTheRifleOfAMissionOpenedFirst) {
+  SingltonClass::Instance = nullptr;
+  GameData record;
+  record.carData[0].ZoomupgradeCount = 4;
+  record.carData[0].Damageupgradecount = 1;
+  SaveLoadManager::SaveData(record);
+  content::registerAll(w());
+  ASSERT_EQ(content::applyLaunchOptions(w(), {"campaign", 1, 0}), "");
+  ASSERT_TRUE(w().loadSceneNow("GameplayScene"));
+  frames(2);
+  auto gun = w().findObjectOfType<AnimatedGun>();
+  ASSERT_TRUE(gun);
+  const auto ranger = content::loadRifleSpecs(SNIPER_SOURCE_DIR "/assets/data/rifles.json")[0];
+  EXPECT_EQ(gun->ZoomFOVLists, ranger.zoomAt(4));
+  EXPECT_GT(gun->ZoomFOVLists.size(), ranger.zoomFov.size());
+  auto bullet = gun->Bullets->getComponent<AS_Bullet>();
+  ASSERT_TRUE(bullet);
+  EXPECT_EQ(bullet->Damage, ranger.damageAt(1));
+  EXPECT_NE(ranger.damageAt(1), ranger.damage);
+  SingltonClass::Instance = nullptr;
+}
 
 TEST_F(PauseSettings, LookSensitivityAndInvertHoldAtOnce) {
   content::registerAll(w());
