@@ -439,8 +439,8 @@ void applyRifleUpgrades(engine::World& world, const GameData& record) {
     if (!gun) continue;
     gun->ZoomFOVLists = spec.zoomAt(car ? car->ZoomupgradeCount : 0);
     gun->Sway = spec.swayAt(car ? car->Stabilityupgradecount : 0);
-    // The reload's length is its animator state's; a new controller keeps the shared one of copies
-    // already made (a running mission's rifle) as it was.
+    // The reload's length is its animator state's. Copies already made (a running mission's
+    // rifle) keep the controller they share; only copies made from now on get the new one.
     if (auto animator = s->rifles[k]->getComponent<engine::Animator>()) {
       RifleSpec timed = spec;
       timed.reloadSeconds = spec.reloadAt(car ? car->Reloadtimeupgradecount : 0);
