@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "content/rifles.h"
 #include "engine/physics/physics.h"
 #include "game/player/animated_gun.h"
 #include "game/player/as_bullet.h"
+#include "game/progression/cars.h"
+#include "game/progression/json_helper.h"
 #include "kit/first_person_controller.h"
 #include "support/world_fixture.h"
 
@@ -111,6 +115,33 @@ TEST_F(RifleUpgrades, EachUpgradeChangesPlayAsTheRifleDataSays) {
           EXPECT_NE(measured, base);
         }
       }
+    }
+  }
+}
+
+// The shop shows the shipped catalogue's figures; play uses the rifle data. Where both give a
+// figure, they must be the same, or the player would pay for one number and get another.
+TEST(RifleUpgradeFigures, TheShopsCatalogueAndTheRifleDataAgree) {
+  std::string error;
+  const auto specs = content::loadRifleSpecs(SNIPER_SOURCE_DIR "/assets/data/rifles.json", &error);
+  ASSERT_EQ(error, "");
+  std::ifstream in(SNIPER_SOURCE_DIR "/assets/data/creature.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto items = JsonHelper::FromJson<Cars>(text.str(), error);
+  ASSERT_TRUE(items) << error;
+  ASSERT_EQ(items->size(), specs.size());
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    const Cars& c = (*items)[i];
+    const content::RifleSpec& s = specs[i];
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(c.Damage, s.damage);
+    EXPECT_EQ(c.Range, std::lround(s.range));
+    EXPECT_EQ(c.Reloadtime, std::lround(s.reloadSeconds * 10));  // tenths of a second
+    for (int n = 1; n <= 4; ++n) {
+      EXPECT_EQ(c.Damageupgrdes.at(static_cast<std::size_t>(n - 1)), s.damageAt(n)) << n;
+      EXPECT_EQ(c.Rangeupgrdes.at(static_cast<std::size_t>(n - 1)), std::lround(s.rangeAt(n))) << n;
+      EXPECT_EQ(c.Reloadtimeupgrdes.at(static_cast<std::size_t>(n - 1)), std::lround(s.reloadAt(n) * 10)) << n;
     }
   }
 }
