@@ -12,6 +12,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/frontend/mode_selection.h"
 #include "game/frontend/termandcondition.h"
+#include "game/progression/save_load_manager.h"
 #include "game/progression/singlton_class.h"
 #include "platform/ads/ad_sdk.h"
 
@@ -223,7 +224,15 @@ void buildLevelSelection(World& w) {
   LevelSelection* l = screen.get();
   label(w, "Title", s.frame, {0, 20, 1280, 64}, "Campaign", 50, kGold);
 
-  const auto record = SingltonClass::Instance && SingltonClass::Instance->data ? SingltonClass::Instance->data : nullptr;
+  auto record = SingltonClass::Instance && SingltonClass::Instance->data ? SingltonClass::Instance->data : nullptr;
+  // Started straight on this screen, the holder made above reads the save only once the scene
+  // starts: the labels read it now, as the screen's start will.
+  if (!record) {
+    try {
+      record = SaveLoadManager::LoadData();
+    } catch (const SaveFileError&) {
+    }
+  }
   const int unlocked = record ? record->levelsUnlocked : 1;
   screen->unavailable = unplayableLevels(w.paths().streamingAssets / "data", LevelSelection::kLevels);
   std::vector<int> damaged;
