@@ -177,7 +177,14 @@ int main(int argc, char** argv) {
   cfg.paths.persistentData = dataDir.empty() ? engine::defaultPersistentDataPath() : std::filesystem::path(dataDir);
   cfg.paths.streamingAssets = assetsDir();
   app::Recording recording;
-  if (!recordPath.empty()) app::captureDataFolder(cfg.paths.persistentData, recording);
+  if (!recordPath.empty()) {
+    // Found out now, not after an hour of play that would be lost.
+    if (!std::ofstream(recordPath, std::ios::app)) {
+      std::fprintf(stderr, "sniper: cannot write the recording to %s\n", app::clipForEcho(recordPath).c_str());
+      return 2;
+    }
+    app::captureDataFolder(cfg.paths.persistentData, recording);
+  }
   engine::World world(std::move(cfg));
   // A replay's fresh data folder goes when the run ends, however it ends.
   struct RemoveAtExit {

@@ -95,6 +95,7 @@ TEST_F(RecordReplay, DamagedOrMisusedRecordingsAreRefused) {
       {"--replay '" + (dir / "cut.rec").string() + "'", "line 3: a damaged frame"},
       {"--replay '" + dir.string() + "'", "is not a recording file"},
       {"--replay '" + (dir / "junk.rec").string() + "' --script '" + (dir / "junk.rec").string() + "'", "takes no --script"},
+      {"--headless --scene Empty --frames 1 --record '" + (dir / "no" / "x.rec").string() + "'", "cannot write the recording"},
   };
   for (const auto& [args, want] : cases) {
     SCOPED_TRACE(args);
