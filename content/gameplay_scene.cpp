@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/bodies.h"
+#include "content/front_end_scenes.h"
 #include "content/hud_parts.h"
 #include "content/landscape.h"
 #include "content/level_place.h"
@@ -25,6 +26,7 @@
 #include "game/combat/score_manager.h"
 #include "game/core/game_play.h"
 #include "game/frontend/level_selection.h"
+#include "game/frontend/vehicle_selection.h"
 #include "game/mission/event_manager.h"
 #include "game/mission/mission_text_typing.h"
 #include "game/mission/objective_manager.h"
@@ -104,6 +106,25 @@ std::string shortHelpText(const LevelSpec& l) {
   return s;
 }
 
+// Writes the upgrades of the live save record into the rifle templates when it wakes.
+class BoughtUpgrades : public engine::Behaviour {
+ public:
+  void awake() override {
+    auto holder = SingltonClass::Instance;
+    if (!holder.assigned() || !holder->data) return;
+    // Clip and ammunition come from the shop's catalogue, and the shop writes them when it opens;
+    // a mission opened without the shop in this run (at most a rifle choice from the command
+    // line, which has no catalogue) takes them from the shipped catalogue.
+    if (auto shop = VehicleSelection::instance; !shop.assigned() || shop->jsonplayer.empty()) {
+      test templates;
+      templates.bullet = bulletTemplates(world());
+      for (const auto& rifle : rifleTemplates(world())) templates.cars.push_back({rifle});
+      VehicleSelection::ApplyBoughtUpgrades(*holder->data, shippedCatalogue(world()), templates);
+    }
+    applyRifleUpgrades(world(), *holder->data);
+  }
+};
+
 }  // namespace
 
 void buildGameplayScene(World& world) {
@@ -111,7 +132,12 @@ void buildGameplayScene(World& world) {
   const GameplayData data = loadGameplayData(world.paths().streamingAssets / "data", error);
   if (!error.empty()) world.log().error("GameplayScene: " + error);
 
-  // The controller first, so that it places the player before the rig's own set-up runs.
+  // The save record, then the upgrades it holds written into the rifle templates, before the
+  // controller arms the player from them: objects made while a scene builds wake in the order
+  // they were made, so a mission opened first (from the command line) has its record in time.
+  if (!SingltonClass::Instance) world.createObject("SingltonClass")->addComponent<SingltonClass>();
+  world.createObject("RifleUpgrades")->addComponent<BoughtUpgrades>();
+  // The controller next, so that it places the player before the rig's own set-up runs.
   auto gpObject = world.createObject("GamePlay");
   auto gp = gpObject->addComponent<GamePlay>();
   world.createObject("EventManager")->addComponent<EventManager>();
@@ -137,9 +163,6 @@ void buildGameplayScene(World& world) {
   const PlayerRig rig = buildPlayerRig(world, hud);
   applyLookSettings(world, rig);
   addPlayerHealth(world, rig, hud);
-  // The upgrades bought for each rifle reach its bullets before the player's copy is made.
-  if (!SingltonClass::Instance) world.createObject("SingltonClass")->addComponent<SingltonClass>();
-  if (SingltonClass::Instance && SingltonClass::Instance->data) applyRifleUpgrades(world, *SingltonClass::Instance->data);
   for (const auto& rifle : rifleTemplates(world)) gp->gunlist.push_back(rifle);
   if (!gp->gunlist.empty()) gp->selectedgun = gp->gunlist[0];
   gp->parent = rig.weaponHolder;
