@@ -216,9 +216,9 @@ class PlaceBuilder {
       solid("Pier", b, y, {0, 1.0f, 0}, {s.x, 0.3f, s.z});
     } else if (k == "lantern") {
       part(PrimitiveKind::Cylinder, b, y, {0, 1.1f, 0}, {0.12f, 1.1f, 0.12f}, {0.25f, 0.22f, 0.2f, 1});
-      glow(PrimitiveKind::Sphere, b, y, {0, 2.4f, 0}, {0.8f, 0.9f, 0.8f}, c({24.0f, 17.0f, 5.5f, 1}));
+      glow(PrimitiveKind::Sphere, b, y, {0, 2.4f, 0}, {0.8f, 0.9f, 0.8f}, c({7.0f, 3.6f, 0.9f, 1}));
       // A pool of light on the ground around it, readable from the vantage point at night.
-      glow(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {7.0f, 0.01f, 7.0f}, {5.0f, 3.8f, 1.6f, 1});
+      glow(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {7.0f, 0.01f, 7.0f}, {1.15f, 0.7f, 0.28f, 1});
     } else if (k == "fire") {
       glow(PrimitiveKind::Cone, b, y, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, {14.0f, 6.0f, 1.0f, 1});
       glow(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {4.0f, 0.01f, 4.0f}, {3.0f, 2.0f, 0.9f, 1});
