@@ -1,12 +1,14 @@
 // The real gameplay scene's places: the environment it shows per mode and level, the level's
 // zones in the report, a target that reaches its escape zone failing the level, and a vehicle
-// braking in its stop zone.
+// braking in its stop zone; a target riding a jeep and shot off it; prisoners and boatmen who
+// count as civilians when killed.
 #include <gtest/gtest.h>
 
 #include "content/content.h"
 #include "content/gameplay_scene.h"
 #include "engine/render/render_settings.h"
 #include "engine/state_report.h"
+#include "game/combat/damage_manager.h"
 #include "game/props/route_driver.h"
 #include "game/core/game_play.h"
 #include "game/frontend/game_over.h"
@@ -110,6 +112,59 @@ TEST_F(ScenePlaces, TheSmugglersTruckBrakesToAStopInItsStopZone) {
   EXPECT_GT(engine::distance(from, stopped), 40.0f);
   seconds(3);
   EXPECT_LT(engine::distance(stopped, truck->position()), 0.01f);
+}
+
+TEST_F(ScenePlaces, TheDriverRidesTheOfficersJeepAndIsShotOffIt) {
+  start("campaign", 20);
+  play();
+  auto jeep = w().find("OfficersJeep");
+  ASSERT_TRUE(jeep);
+  auto driver = jeep->findChild("Driver");
+  ASSERT_TRUE(driver) << "seated in the jeep";
+  const engine::Vec3 seat = driver->position() - jeep->position();
+  const engine::Vec3 from = driver->position();
+  seconds(3.0);
+  EXPECT_GT(engine::distance(from, driver->position()), 10.0f) << "carried along the road";
+  EXPECT_LT(engine::distance(driver->position() - jeep->position(), seat), 0.05f) << "in his seat";
+  ASSERT_EQ(content::scriptHooks().aim(w(), "OfficersJeep/Driver/Head"), "");
+  w().input().pulseButton("Fire1");
+  auto damage = driver->getComponent<DamageManager>();
+  ASSERT_TRUE(damage);
+  for (int i = 0; i < 80 && driver->activeInHierarchy(); ++i) seconds(0.1);
+  ASSERT_FALSE(driver->activeInHierarchy()) << "killed";
+  EXPECT_EQ(GamePlay::instance->failMessage, "");
+  auto ragdoll = damage->ragdoll;
+  ASSERT_TRUE(ragdoll) << "his body falls";
+  EXPECT_NE(ragdoll->parent().get(), jeep.get()) << "off the jeep, not riding on";
+  const engine::Vec3 fallen = ragdoll->position();
+  seconds(2.0);
+  ASSERT_TRUE(ragdoll);
+  EXPECT_LT(engine::distance(fallen, ragdoll->position()), 3.0f) << "left behind on the road";
+  EXPECT_GT(engine::distance(fallen, jeep->position()), 5.0f) << "while the jeep drives on";
+}
+
+TEST_F(ScenePlaces, PrisonersAndBoatmenAreCountedAndMustNotBeHarmed) {
+  struct Case {
+    int level;
+    const char* person;
+    int prisoners, boats;
+  };
+  for (const Case c : {Case{18, "Prisoner", 3, 0}, Case{15, "Boatman", 0, 2}}) {
+    SCOPED_TRACE(c.person);
+    start("campaign", c.level);
+    play();
+    EXPECT_EQ(GamePlay::instance->prisonerCount, c.prisoners);
+    EXPECT_EQ(GamePlay::instance->BoatCount, c.boats);
+    engine::Ref<engine::GameObject> body;
+    for (const auto& d : w().findObjectsOfType<DamageManager>())
+      if (d->go().name() == c.person) body = d->gameObject();
+    ASSERT_TRUE(body);
+    body->getComponent<DamageManager>()->ApplyDamage(1000, engine::Ref<engine::GameObject>());
+    frames(2);
+    EXPECT_EQ(GamePlay::instance->failMessage, "Civilian has been killed");
+    seconds(3.0);
+    EXPECT_EQ(w().activeScene(), "GameOver");
+  }
 }
 
 }  // namespace
