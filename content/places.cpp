@@ -18,6 +18,8 @@
 #include "game/core/game_play.h"
 #include "game/mission/enemy_fled.h"
 #include "game/mission/levelfailed.h"
+#include "game/mission/ring_pickup.h"
+#include "game/mission/trigger.h"
 #include "game/mission/trigger_event.h"
 #include "game/mission/zone_body.h"
 #include "game/props/animated_sway.h"
@@ -409,6 +411,8 @@ class PlaceBuilder {
         sway->oneWay = true;
         beast->addComponent<RandomAnimation>("Graze");
       }
+    } else if (k == "rings") {
+      rings(p, b);
     } else if (k == "fence") {
       const Color wood = c({0.45f, 0.35f, 0.24f, 1});
       for (float x = -s.x / 2; x <= s.x / 2 + 0.01f; x += 2.0f) part(PrimitiveKind::Box, b, y, {x, 0.6f, 0}, {0.15f, 1.2f, 0.15f}, wood);
@@ -434,6 +438,43 @@ class PlaceBuilder {
         part(PrimitiveKind::Capsule, b, y, {-0.9f + 0.6f * static_cast<float>(i), 0.25f, 0}, {0.25f, 0.9f, 0.25f}, bundle, {90, 10.0f * static_cast<float>(i), 0});
     } else {
       world_.log().warning("places: level " + std::to_string(level_.level) + ": unknown prop kind '" + k + "'");
+    }
+  }
+
+  // Gold rings on stakes around `centre`, each facing the vantage point and kept out of every
+  // line of sight to a person. A shot carries a ring to the counter at the vantage point; twelve
+  // clear the level.
+  void rings(const PropSpec& p, Vec3 centre) {
+    if (!ringCounter_) {
+      ringCounter_ = world_.createObject("RingCounter", root_);
+      ringCounter_->setPosition(eye_);
+      zones::makeZoneVolume(*ringCounter_, {4, 4, 4});
+      ringCounter_->addComponent<trigger>();
+    }
+    const int n = p.people > 0 ? p.people : trigger::kRingsToWin;
+    const float spread = p.size.x > 1.0f ? p.size.x : 12.0f;
+    const Color gold = p.hasColour ? p.colour : Color{1.6f, 1.2f, 0.3f, 1};
+    for (int i = 0; i < n; ++i) {
+      const float a = static_cast<float>(i) * 2.39996f;  // golden angle: evenly strewn
+      const float r = spread * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(n));
+      const float h = 1.3f + 0.5f * static_cast<float>(i % 3);
+      Vec3 at{centre.x + std::cos(a) * r, 0, centre.z + std::sin(a) * r};
+      at = unblocked(at, 0.8f, h + 0.7f);
+      const Vec3 foot = ground(at);
+      part(PrimitiveKind::Cylinder, foot, 0, {0, h * 0.5f - 0.3f, 0}, {0.08f, h * 0.5f - 0.3f, 0.08f}, {0.42f, 0.32f, 0.2f, 1});
+      auto ring = world_.createObject("Ring" + std::to_string(++ringCount_), root_);
+      ring->setTag("ring");
+      ring->setPosition(foot + Vec3{0, h, 0});
+      Vec3 toEye{eye_.x - foot.x, 0, eye_.z - foot.z};
+      if (toEye.length() > 1e-3f) ring->setRotation(Quat::lookRotation(toEye.normalized()));
+      for (int k = 0; k < 10; ++k) {
+        const float t = static_cast<float>(k) * 36.0f;
+        const float rad = t * engine::kDeg2Rad;
+        shape("Gold", ring, PrimitiveKind::Box, {std::cos(rad) * 0.5f, std::sin(rad) * 0.5f, 0}, {0.12f, 0.34f, 0.12f}, gold, {0, 0, t});
+      }
+      ring->addComponent<engine::BoxCollider>()->setSize({1.2f, 1.2f, 0.25f});
+      auto pickup = ring->addComponent<RingPickup>();
+      pickup->collector = ringCounter_;
     }
   }
 
@@ -647,6 +688,8 @@ class PlaceBuilder {
   Ref<GameObject> parent_;  // the level's object: its people are its children
   int prisoners_ = 0;
   int boats_ = 0;
+  Ref<GameObject> ringCounter_;
+  int ringCount_ = 0;
   LandscapeBatch batch_{80.0f};
   std::vector<Vec3> people_;
 };

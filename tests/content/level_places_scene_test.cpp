@@ -1,7 +1,7 @@
 // The real gameplay scene's places: the environment it shows per mode and level, the level's
 // zones in the report, a target that reaches its escape zone failing the level, and a vehicle
 // braking in its stop zone; a target riding a jeep and shot off it; prisoners and boatmen who
-// count as civilians when killed.
+// count as civilians when killed; the captain's gold rings collected by shooting them.
 #include <gtest/gtest.h>
 
 #include "content/content.h"
@@ -9,6 +9,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/state_report.h"
 #include "game/combat/damage_manager.h"
+#include "game/mission/ring_pickup.h"
+#include "game/mission/trigger.h"
 #include "game/props/route_driver.h"
 #include "game/core/game_play.h"
 #include "game/frontend/game_over.h"
@@ -165,6 +167,39 @@ TEST_F(ScenePlaces, PrisonersAndBoatmenAreCountedAndMustNotBeHarmed) {
     seconds(3.0);
     EXPECT_EQ(w().activeScene(), "GameOver");
   }
+}
+
+TEST_F(ScenePlaces, ShotRingsAreCollectedAndTwelveClearTheLevel) {
+  start("campaign", 15);
+  play();
+  auto counters = w().findObjectsOfType<trigger>();
+  ASSERT_EQ(counters.size(), 1u);
+  auto counter = counters.front();
+  auto pickups = w().findObjectsOfType<RingPickup>();
+  ASSERT_EQ(pickups.size(), 12u);
+  // The first by a real shot: the bullet's hit carries the ring to the counter.
+  seconds(0.6);
+  auto first = pickups.front()->gameObject();
+  ASSERT_EQ(content::scriptHooks().aim(w(), first->name()), "");
+  w().input().pulseButton("Fire1");
+  for (int i = 0; i < 120 && counter->ringcount == 0; ++i) frames(1);
+  EXPECT_EQ(counter->ringcount, 1);
+  EXPECT_FALSE(first->activeSelf()) << "collected rings are hidden";
+  EXPECT_EQ(GamePlay::instance->failMessage, "");
+  bool reported = false;
+  const auto zones = state()["zones"];
+  for (const auto& z : zones)
+    if (z["name"] == "RingCounter") reported = z["kind"] == "trigger" && z["triggered"] == false;
+  EXPECT_TRUE(reported) << zones.dump();
+  // The rest as if each were hit; a ring hit twice counts once.
+  for (std::size_t i = 1; i < pickups.size(); ++i) pickups[i]->OnHit(*pickups[i]->gameObject(), *pickups[i]);
+  pickups[1]->OnHit(*pickups[1]->gameObject(), *pickups[1]);
+  frames(3);
+  EXPECT_EQ(counter->ringcount, 12);
+  ASSERT_TRUE(GamePlay::instance->LevelEndPannel);
+  EXPECT_TRUE(GamePlay::instance->LevelEndPannel->activeInHierarchy()) << "the twelfth shows the level's end";
+  seconds(5.5);
+  EXPECT_EQ(w().activeScene(), "GameOver");
 }
 
 }  // namespace
