@@ -32,6 +32,9 @@ class GameObject final : public Object {
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
   bool isTemplate() const { return isTemplate_; }
+  // How many watches (World::watchMoves) are held on this object: an upper bound on what a
+  // watching system mirrors of it, so a search for those parts can stop once it found that many.
+  int moveWatchers() const { return moveWatchers_; }
   World& world() const { return *world_; }
   Ref<GameObject> self() const;
 

@@ -421,9 +421,16 @@ void PhysicsWorld::Impl::pushPoses() {
   rescaled.clear();
   reshaped.clear();
   world.takeMovedObjects([&](GameObject& o) {
+    // Each collider of ours hosted here holds one watch on the object: once that many are found,
+    // the rest of its behaviours (animators, brains, agents) need not be looked at.
+    int left = o.moveWatchers();
     for (const auto& behaviour : o.behaviours()) {
+      if (left <= 0) break;
       Collider* c = behaviour->asCollider();
-      if (c && c->physics_ && c->host_ == &o) syncCollider(c);
+      if (c && c->physics_ && c->host_ == &o) {
+        syncCollider(c);
+        --left;
+      }
     }
   });
   for (Rigidbody* b : reshaped) {
