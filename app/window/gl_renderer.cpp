@@ -24,6 +24,9 @@ constexpr const char* kHeader = "#version 300 es\nprecision highp float;\nprecis
 constexpr const char* kHeader = "#version 330 core\n";
 #endif
 
+// Light and fog per vertex: the scenery is faceted and its faces are small against the fog's
+// hundreds of units, so the picture is the same, and the fragment stage (the bulk of a software
+// rasteriser's fill cost) only passes a colour on.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,22 +34,6 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vColor = aColor;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
@@ -55,23 +42,31 @@ uniform vec3 uCameraPosition;
 uniform int uFogMode;      // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;   // density, start, end
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec4 base = uColor * vColor;
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec4 base = uColor * aColor;
   // Ambient a little brighter on faces turned up, so unlit sides still read as shapes.
   vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, uToSun), 0.0);
   vec3 colour = base.rgb * light;
   if (uFogMode != 0) {
-    float d = distance(vWorld, uCameraPosition);
+    float d = distance(world.xyz, uCameraPosition);
     float keep = 1.0;
     if (uFogMode == 1) keep = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
     else if (uFogMode == 2) keep = exp(-uFogParams.x * d);
     else { float e = uFogParams.x * d; keep = exp(-e * e); }
     colour = mix(uFogColor, colour, clamp(keep, 0.0, 1.0));
   }
-  fragColor = vec4(colour, base.a);
+  vColor = vec4(colour, base.a);
+  gl_Position = uViewProjection * world;
 }
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 constexpr const char* kSkyVertex = R"(
@@ -389,23 +384,29 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
   if (first) {
     glClearColor(camera.background.r, camera.background.g, camera.background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (settings.drawSky) {
-      float t = std::tan(fov * 0.5f * engine::kDeg2Rad);
-      glDisable(GL_DEPTH_TEST);
-      glUseProgram(skyProgram_);
-      setVec3(skyUniforms_.forward, eyeRot * engine::Vec3::forward());
-      setVec3(skyUniforms_.right, eyeRot * engine::Vec3::right() * (t * aspect));
-      setVec3(skyUniforms_.up, eyeRot * engine::Vec3::up() * t);
-      setColour3(skyUniforms_.top, settings.skyTop);
-      setColour3(skyUniforms_.horizon, settings.skyHorizon);
-      setColour3(skyUniforms_.below, settings.fog ? settings.fogColor : settings.skyHorizon);
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++drawCalls_;
-    }
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+  // The sky goes after the opaque meshes, at the far plane behind the depth test, so only the
+  // pixels nothing covers are shaded for it; see-through meshes then blend over it.
+  const bool sky = first && settings.drawSky;
+  auto drawSky = [&] {
+    const float t = std::tan(fov * 0.5f * engine::kDeg2Rad);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    setVec3(skyUniforms_.forward, eyeRot * engine::Vec3::forward());
+    setVec3(skyUniforms_.right, eyeRot * engine::Vec3::right() * (t * aspect));
+    setVec3(skyUniforms_.up, eyeRot * engine::Vec3::up() * t);
+    setColour3(skyUniforms_.top, settings.skyTop);
+    setColour3(skyUniforms_.horizon, settings.skyHorizon);
+    setColour3(skyUniforms_.below, settings.fog ? settings.fogColor : settings.skyHorizon);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glUseProgram(meshProgram_);
+    glDepthMask(GL_TRUE);
+  };
 
   // Planes of the view volume from the rows of the view-projection matrix, normalised so that
   // distances compare with sphere radii.
@@ -483,11 +484,13 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
   glCullFace(GL_BACK);
   Pass current = Pass::Opaque;
   glEnable(GL_CULL_FACE);
+  bool skyDrawn = !sky;
   for (const DrawItem& item : drawList_) {
     if (item.pass != current) {
       if (item.pass == Pass::TwoSided) {
         glDisable(GL_CULL_FACE);
       } else if (item.pass == Pass::Blended) {
+        if (!skyDrawn) drawSky(), skyDrawn = true;
         // Depth writes off, so that see-through meshes do not hide each other.
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
@@ -498,6 +501,7 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
     }
     drawItem(item);
   }
+  if (!skyDrawn) drawSky();
   if (current == Pass::Blended) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
