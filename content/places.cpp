@@ -110,9 +110,11 @@ class PlaceBuilder {
     for (const auto& p : place.props) prop(p);
     for (const auto& z : place.zones) zone(z);
     int n = 0;
-    for (auto& mesh : batch_.take()) {
+    for (auto& cell : batch_.take()) {
       auto part = world_.createObject("PlaceMesh" + std::to_string(++n), root_);
-      part->addComponent<engine::MeshRenderer>()->customMesh = std::move(mesh);
+      auto look = part->addComponent<engine::MeshRenderer>();
+      look->customMesh = std::move(cell.mesh);
+      look->lods = std::move(cell.lods);
     }
   }
 

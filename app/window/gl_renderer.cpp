@@ -451,8 +451,14 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
       const engine::MeshLod* pick = nullptr;
       for (const auto& lod : r->lods)
         if (lod.mesh && lod.unitsPerPixel <= unitsPerPixel) pick = &lod;
-      if (pick)
+      if (pick) {
+        // An empty stand-in: nothing of the mesh is big enough to see from here.
+        if (pick->mesh->indices.empty()) {
+          drawList_.pop_back();
+          continue;
+        }
         if (const GpuMesh* g = gpuMesh(pick->mesh.get(), pick->mesh)) item->mesh = g;
+      }
     } else if (item->radius < kCoarseBelowPixels * unitsPerPixel) {
       const auto coarse = engine::coarsePrimitiveMesh(r->primitive);
       if (const GpuMesh* g = gpuMesh(coarse.get(), coarse)) item->mesh = g;
