@@ -49,6 +49,11 @@ std::vector<engine::Vec3> castPaths(const LevelCast& cast) {
     for (const auto& r : w.routes) add(r);
   }
   for (const auto& a : cast.animals) add(a.route);
+  for (const auto& w : cast.wanderers) out.push_back(w.home);
+  for (const auto& m : cast.movers) {
+    out.push_back(m.position);
+    if (m.kind != "forward") out.push_back(m.goal);
+  }
   return out;
 }
 

@@ -128,6 +128,8 @@ TEST_P(EveryLevel, LoadsItsCharactersAndNobodyFallsThroughTheGround) {
   const json spec = json::parse(in)["levels"][level - 1];
   std::size_t bodies = spec["others"].size() + spec["civilians"].size() + spec.value("animals", json::array()).size();
   for (const auto& t : spec["targets"]) bodies += t["positions"].size();
+  for (const auto& w : spec.value("wanderers", json::array())) bodies += w.value("count", 1);
+  bodies += spec.value("movers", json::array()).size();
   bodies -= spec.value("mines", json::array()).size();  // the mines' victims
 
   const json r = runLevel(level, "at 0.5 tap ok\n", 60, "0.25");
