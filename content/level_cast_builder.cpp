@@ -82,10 +82,11 @@ class GroundFollower : public engine::Behaviour {
  public:
   LandscapeSite site;
   float leaveBeyond = 0.0f;  // units from the world origin; 0: never
+  float lift = 0.0f;         // units above the ground
   void lateUpdate() override {
     const float dt = world().time().deltaTime;
     Vec3 p = go().position();
-    p.y = landscapeGroundHeight(site, p.x, p.z);
+    p.y = landscapeGroundHeight(site, p.x, p.z) + lift;
     go().setPosition(p);
     const Vec3 f = go().forward();
     if (std::abs(f.y) > 1e-4f && std::hypot(f.x, f.z) > 1e-4f)
@@ -112,7 +113,7 @@ class BurningGround : public engine::Behaviour {
     auto animator = getComponent<engine::Animator>();
     auto hurt = getComponent<HurtPlayer>();
     if (animator && hurt)
-      animator->animationEvent.add([hurt](const std::string& fn) mutable {
+      animator->animationEvent.listen(shared_from_this(), [hurt](const std::string& fn) {
         if (fn == "Damage" && hurt) hurt->Damage();
       });
   }
@@ -499,7 +500,10 @@ class Builder {
     } else {
       auto rb = body->getComponent<engine::Rigidbody>();
       rb->setIsKinematic(false);
-      rb->setConstraints(engine::RigidbodyConstraints::FreezeRotation);
+      // Held at the ground's height by the follower, a hand's breadth up so that the feet do not
+      // drag on the ground.
+      rb->setConstraints(engine::RigidbodyConstraints::FreezeRotation | engine::RigidbodyConstraints::FreezePositionY);
+      follow->lift = 0.05f;
       auto mv = body->addComponent<CharacterMoveForward>();
       mv->speed = m.speed / (100.0f * w_.time().fixedDeltaTime);
       follow->leaveBeyond = 420.0f;
@@ -543,6 +547,10 @@ class Builder {
     zone->setSize({h.radius * 1.6f, 2.0f, h.radius * 1.6f});
     zone->setCenter({0, 1.0f, 0});
     zone->setIsTrigger(true);
+    // A still body of its own, so that it notices the player's plain collider stepping in.
+    auto rb = o->addComponent<engine::Rigidbody>();
+    rb->setIsKinematic(true);
+    rb->setUseGravity(false);
     o->addComponent<engine::Animator>(burningGroundController());
     o->addComponent<HurtPlayer>();
     o->addComponent<BurningGround>();
