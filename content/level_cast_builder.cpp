@@ -323,7 +323,7 @@ class Builder {
   // own size and hide; everything else is an antelope.
   Ref<GameObject> animalBody(const std::string& name, Vec3 at) {
     struct Look { float scale; Color hide, legs, horn; bool horns; };
-    const Look look = name == "Elephant" ? Look{2.3f, {0.45f, 0.44f, 0.42f, 1}, {0.4f, 0.39f, 0.37f, 1}, {0.9f, 0.88f, 0.8f, 1}, false}
+    const Look look = name == "Elephant" ? Look{2.3f, {0.58f, 0.56f, 0.53f, 1}, {0.5f, 0.48f, 0.45f, 1}, {0.92f, 0.9f, 0.82f, 1}, false}
                       : name == "Zebra"  ? Look{1.15f, {0.9f, 0.9f, 0.86f, 1}, {0.15f, 0.15f, 0.15f, 1}, {0.1f, 0.1f, 0.1f, 1}, false}
                                          : Look{1.0f, {0.62f, 0.45f, 0.26f, 1}, {0.85f, 0.75f, 0.6f, 1}, {0.2f, 0.17f, 0.14f, 1}, true};
     auto body = w_.createObject(name, root_);
@@ -349,18 +349,27 @@ class Builder {
       p->addComponent<engine::MeshRenderer>(PrimitiveKind::Box, c)->customMesh = humanPartMesh(mesh);
       return p;
     };
-    auto trunk = part("Body", body, {0, 0.95f, 0}, {0.45f, 0.5f, 1.3f}, look.hide, 0);
+    // The torso's lathe axis is its length: turned to lie along +Z.
+    const bool elephant = name == "Elephant";
+    auto trunk = part("Body", body, {0, 0.95f, 0}, elephant ? Vec3{0.7f, 1.3f, 0.75f} : Vec3{0.45f, 1.3f, 0.5f}, look.hide, 0);
     trunk->setLocalEulerAngles({90, 0, 0});
     zone(trunk, "Body");
-    zone(part("Neck", body, {0, 1.3f, 0.6f}, {0.18f, 0.5f, 0.18f}, look.hide, 1), "Body");
-    zone(part("Head", body, {0, 1.55f, 0.8f}, {0.2f, 0.22f, 0.36f}, look.hide, 3), "Head");
-    if (look.horns) part("Horns", body, {0, 1.78f, 0.75f}, {0.16f, 0.25f, 0.05f}, look.horn, 1);
-    if (name == "Elephant") {
-      auto trunkTip = part("Trunk", body, {0, 1.2f, 0.98f}, {0.08f, 0.6f, 0.08f}, look.hide, 1);
-      trunkTip->setLocalEulerAngles({-10, 0, 0});
-      part("Tusk_L", body, {-0.07f, 1.38f, 0.98f}, {0.03f, 0.03f, 0.22f}, look.horn, 1);
-      part("Tusk_R", body, {0.07f, 1.38f, 0.98f}, {0.03f, 0.03f, 0.22f}, look.horn, 1);
+    if (elephant) {
+      // No neck: a heavy head at the front of the body, fan ears, the trunk hanging down, tusks.
+      zone(part("Head", body, {0, 1.12f, 0.78f}, {0.42f, 0.48f, 0.42f}, look.hide, 3), "Head");
+      for (float side : {-1.0f, 1.0f}) {
+        auto ear = part(side < 0 ? "Ear_L" : "Ear_R", body, {side * 0.3f, 1.15f, 0.68f}, {0.05f, 0.46f, 0.36f}, look.legs, 3);
+        ear->setLocalEulerAngles({0, side * 25.0f, 0});
+        auto tusk = part(side < 0 ? "Tusk_L" : "Tusk_R", body, {side * 0.11f, 0.86f, 1.0f}, {0.04f, 0.32f, 0.04f}, look.horn, 1);
+        tusk->setLocalEulerAngles({-60, 0, 0});
+      }
+      part("Trunk", body, {0, 0.62f, 1.0f}, {0.12f, 0.68f, 0.12f}, look.hide, 1)->setLocalEulerAngles({8, 0, 0});
+    } else {
+      zone(part("Neck", body, {0, 1.3f, 0.6f}, {0.18f, 0.5f, 0.18f}, look.hide, 1), "Body");
+      zone(part("Head", body, {0, 1.55f, 0.8f}, {0.2f, 0.22f, 0.36f}, look.hide, 3), "Head");
+      if (name == "Zebra") part("Mane", body, {0, 1.42f, 0.55f}, {0.06f, 0.45f, 0.1f}, look.legs, 1)->setLocalEulerAngles({-25, 0, 0});
     }
+    if (look.horns) part("Horns", body, {0, 1.78f, 0.75f}, {0.16f, 0.25f, 0.05f}, look.horn, 1);
     // Front left, front right, back left, back right: the gait swings the diagonals together.
     auto gait = body->addComponent<CreatureGait>();
     gait->stride = 1.6f;
@@ -368,10 +377,12 @@ class Builder {
     const struct { const char* hip; const char* leg; float x, z; } legs[] = {
         {"Hip_FL", "Leg_FL", -0.15f, 0.45f}, {"Hip_FR", "Leg_FR", 0.15f, 0.45f},
         {"Hip_BL", "Leg_BL", -0.15f, -0.45f}, {"Hip_BR", "Leg_BR", 0.15f, -0.45f}};
+    const float wide = elephant ? 1.5f : 1.0f;  // an elephant's legs stand out under its bulk
     for (const auto& l : legs) {
       auto hip = w_.createObject(l.hip, body);
-      hip->setLocalPosition({l.x, 0.72f, l.z});
-      zone(part(l.leg, hip, {0, -0.36f, 0}, {0.1f, 0.72f, 0.1f}, look.legs, 2), "Body");
+      hip->setLocalPosition({l.x * wide, 0.72f, l.z});
+      const float thick = elephant ? 0.2f : 0.1f;
+      zone(part(l.leg, hip, {0, -0.36f, 0}, {thick, 0.72f, thick}, look.legs, 2), "Body");
       gait->legs.push_back(hip);
     }
     auto rb = body->addComponent<engine::Rigidbody>();
@@ -389,7 +400,8 @@ class Builder {
                       Vec3{0, 0.1f, 0});
     const bool sheep = spec.name == "Sheep";
     const Color wool = sheep ? Color{0.88f, 0.86f, 0.8f, 1} : Color{0.5f, 0.38f, 0.28f, 1};
-    const Color face = sheep ? Color{0.2f, 0.18f, 0.16f, 1} : Color{0.82f, 0.78f, 0.7f, 1};
+    const Color face = sheep ? Color{0.2f, 0.18f, 0.16f, 1} : Color{0.62f, 0.5f, 0.38f, 1};
+    const Color shanks = sheep ? face : Color{0.32f, 0.24f, 0.18f, 1};
     auto part = [&](const char* name, const Ref<GameObject>& parent, Vec3 at, Vec3 size, Color c, int mesh) {
       auto p = w_.createObject(name, parent);
       p->setLocalPosition(at);
@@ -398,9 +410,9 @@ class Builder {
       return p;
     };
     part("Body", body, {0, 0.55f, 0}, {0.36f, 0.7f, 0.36f}, wool, 0)->setLocalEulerAngles({90, 0, 0});
-    part("Neck", body, {0, 0.72f, 0.34f}, {0.12f, 0.26f, 0.12f}, wool, 1)->setLocalEulerAngles({30, 0, 0});
-    part("Head", body, {0, 0.86f, 0.46f}, {0.15f, 0.16f, 0.24f}, face, 3);
-    if (!sheep) part("Horns", body, {0, 1.0f, 0.4f}, {0.14f, 0.16f, 0.04f}, {0.25f, 0.22f, 0.18f, 1}, 1);
+    part("Neck", body, {0, 0.7f, 0.32f}, {0.13f, 0.26f, 0.13f}, wool, 1)->setLocalEulerAngles({30, 0, 0});
+    part("Head", body, {0, 0.8f, 0.44f}, {0.17f, 0.19f, 0.3f}, face, 3);
+    if (!sheep) part("Horns", body, {0, 0.94f, 0.38f}, {0.14f, 0.16f, 0.04f}, {0.25f, 0.22f, 0.18f, 1}, 1);
     auto gait = body->addComponent<CreatureGait>();
     gait->stride = 0.9f;
     gait->swing = 36.0f;
@@ -408,7 +420,7 @@ class Builder {
     for (const auto& l : legs) {
       auto hip = w_.createObject("Hip", body);
       hip->setLocalPosition({l.x, 0.42f, l.z});
-      part("Leg", hip, {0, -0.21f, 0}, {0.07f, 0.42f, 0.07f}, face, 2);
+      part("Leg", hip, {0, -0.21f, 0}, {0.07f, 0.42f, 0.07f}, shanks, 2);
       gait->legs.push_back(hip);
     }
     auto controller = body->addComponent<engine::CharacterController>();
