@@ -554,7 +554,7 @@ class Builder {
     auto o = point("BurningGround" + std::to_string(index + 1), h.position);
     auto glow = w_.createObject("Glow", o);
     glow->setLocalScale({h.radius * 2.0f, 0.06f, h.radius * 2.0f});
-    glow->addComponent<engine::MeshRenderer>(PrimitiveKind::Cylinder, Color{1.0f, 0.42f, 0.05f, 1});
+    glow->addComponent<engine::MeshRenderer>(PrimitiveKind::Cylinder, Color{5.0f, 1.8f, 0.25f, 1});  // glows
     auto zone = o->addComponent<engine::BoxCollider>();
     zone->setSize({h.radius * 1.6f, 2.0f, h.radius * 1.6f});
     zone->setCenter({0, 1.0f, 0});

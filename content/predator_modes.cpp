@@ -6,6 +6,7 @@
 #include "content/landscape.h"
 #include "engine/camera.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_builders.h"
 #include "content/human_motion.h"
 #include "engine/anim/animator.h"
@@ -203,16 +204,17 @@ void buildSurvival(World& w, GamePlay& gp, const GameplayData& data, const Creat
     creatureModel(w, *stalker, s1, onGround(site, 24, 138), 160);
     // Eyes in the dark beyond them, one pair after another.
     auto eyes = s1->addComponent<SimpleCutsceneManager>();
-    const Vec3 glints[] = {onGround(site, -40, 170), onGround(site, 38, 176), onGround(site, 2, 186)};
+    const Vec3 glints[] = {onGround(site, -24, 160), onGround(site, 22, 158), onGround(site, -2, 170)};
     for (std::size_t i = 0; i < 3; ++i) {
       auto pair = w.createObject("Eyes" + std::to_string(i + 1), s1);
-      pair->setPosition(glints[i] + Vec3{0, 1.6f, 0});
+      pair->setPosition(glints[i] + Vec3{0, 2.2f, 0});
       pair->setEulerAngles({0, 180, 0});
-      for (float side : {-0.35f, 0.35f}) {
+      for (float side : {-0.55f, 0.55f}) {
         auto eye = w.createObject("Eye", pair);
         eye->setLocalPosition({side, 0, 0});
-        eye->setLocalScale({0.35f, 0.22f, 0.2f});
-        eye->addComponent<engine::MeshRenderer>(engine::PrimitiveKind::Sphere, engine::Color{1.0f, 0.85f, 0.2f, 1});
+        eye->setLocalScale({0.6f, 0.32f, 0.3f});
+        // Far brighter than the night's light, so that they glow.
+        eye->addComponent<engine::MeshRenderer>(engine::PrimitiveKind::Sphere, engine::Color{22.0f, 15.0f, 2.0f, 1});
       }
       pair->setActive(false);
       eyes->scenes.push_back({pair, 0.8f});
@@ -306,7 +308,7 @@ void buildHunter(World& w, GamePlay& gp, const GameplayData& data, const Creatur
     strike->setIsTrigger(true);
     auto leap = leaper->addComponent<SharkJumpe>();
     leap->hunterBody = fallen;
-    cutscene->scenes.push_back({s2, 4.5f, false, camPose(w, "Pose2", root, onGround(site, 14, 66) + Vec3{0, 2.5f, 0}, standsAt + Vec3{-3, 1.5f, 0})});
+    cutscene->scenes.push_back({s2, 4.5f, false, camPose(w, "Pose2", root, onGround(site, 17, 71) + Vec3{0, 2.2f, 0}, standsAt + Vec3{-3, 1.0f, 0})});
     // Know your quarry: each kind in turn, named under the picture.
     auto s3 = shot("Shot3");
     auto quarryCam = cutsceneCamera(w, s3);
@@ -314,10 +316,18 @@ void buildHunter(World& w, GamePlay& gp, const GameplayData& data, const Creatur
     quarryCam->getComponent<engine::Camera>()->depth = 1.0f;
     quarryCam->setActive(true);
     auto canvas = engine::ui::createCanvas(w, "QuarryCanvas", 4);
+    canvas->matchWidthOrHeight = 1.0f;  // scaled by the screen's height, like the HUD
     canvas->gameObject()->setParent(s3, false);
     auto panel = engine::ui::createPanel(w, "QuarryMessage", canvas->gameObject(), {240, 590, 800, 64},
                                          engine::Color{0.04f, 0.05f, 0.04f, 0.8f});
     panel->raycastTarget = false;
+    if (auto r = panel->gameObject()->getComponent<engine::UiRect>()) {
+      // Centred 66 units above the bottom edge of any screen shape.
+      r->anchorMin = r->anchorMax = {0.5f, 1.0f};
+      r->pivot = {0, 0};
+      r->anchoredPosition = {-400.0f, -130.0f};
+      r->sizeDelta = {800.0f, 64.0f};
+    }
     auto line = engine::ui::createText(w, "QuarryText", panel->gameObject(), {16, 0, 768, 64}, "", 26);
     line->alignment = engine::TextAlign::MiddleCenter;
     auto quarry = s3->addComponent<CutsceneManager>();
@@ -326,7 +336,7 @@ void buildHunter(World& w, GamePlay& gp, const GameplayData& data, const Creatur
     CutsceneManager::CutsceneLevel briefing;
     const struct { const CreatureLook* look; float x; const char* message; } kinds[] = {
         {&raptor, -26, "The raptor: quick and wary. It bolts at the first shot."},
-        {&stego, 0, "The stego: slow and armoured. Aim above the plates."},
+        {&stego, 0, "The stego: slow and armoured. Go for its small head."},
         {&rex, 28, "The rex: the biggest prize. Keep your distance."}};
     for (const auto& k : kinds) {
       auto model = creatureModel(w, *k.look, s3, onGround(site, k.x, 70), 200);
