@@ -123,42 +123,40 @@ TEST(CharactersRoad, AMineBlowsUpTheSoldierWhoWalksOntoIt) {
 
 // The levels' wanderers and scripted movers, 30 s in: goats and sheep keep to their pasture, the
 // camel driver homes on his goal, the mechanic has stood his 15 s and walks to the plane without a
-// shot, and the elephants run on west along their heading.
-TEST(CharactersRoad, WanderersAndMoversKeepTheirWays) {
-  struct Case {
-    int level;
-    const char* kind;
-    const char* state;      // expected of every one of this kind; "" any
-    double x, z;            // a reference point: home (wanderers) or start (movers)
-    double minMoved;        // at least this far from the reference point
-    double maxMoved;        // at most
-  };
-  const Case cases[] = {
-      {3, "Enemy", "", -9.0, 58.0, 0.0, 7.5},
-      {12, "movertoward", "moving", 52.0, 92.0, 25.0, 35.0},
-      {22, "idletorun", "walking", -50.0, 180.0, 8.0, 22.0},
-      {19, "CharacterMoveForward", "running", 0.0, 0.0, 0.0, 1e9},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.level);
-    const json r = runLevel(c.level, "at 0.5 tap ok\n", 30, "0.1");
-    int found = 0;
-    for (const auto& ch : list(r)) {
-      if (ch["kind"] != c.kind) continue;
-      ++found;
-      if (*c.state) EXPECT_EQ(ch["state"], c.state) << ch.dump();
-      const double x = ch["position"][0], z = ch["position"][2];
-      if (std::string(c.kind) == "CharacterMoveForward") {
-        EXPECT_LT(x, 130.0) << "ran west from x 160-182 at 1.8 units a second: " << ch.dump();
-        continue;
-      }
-      const double moved = std::hypot(x - c.x, z - c.z);
-      EXPECT_GE(moved, c.minMoved) << ch.dump();
-      EXPECT_LE(moved, c.maxMoved) << ch.dump();
-    }
-    EXPECT_GT(found, 0) << c.kind;
+// shot, and the elephants run on west along their heading. One CTest entry per level.
+struct MoverCase {
+  int level;
+  const char* kind;
+  const char* state;  // expected of every one of this kind; "" any
+  double x, z;        // a reference point: home (wanderers) or start (movers)
+  double minMoved;    // at least this far from the reference point
+  double maxMoved;    // at most
+};
+
+class WanderersAndMovers : public ::testing::TestWithParam<MoverCase> {};
+
+TEST_P(WanderersAndMovers, KeepTheirWays) {
+  const MoverCase& c = GetParam();
+  const json r = runLevel(c.level, "at 0.5 tap ok\n", 30, "0.25");
+  int found = 0;
+  for (const auto& ch : list(r)) {
+    if (ch["kind"] != c.kind) continue;
+    ++found;
+    if (*c.state) EXPECT_EQ(ch["state"], c.state) << ch.dump();
+    const double moved = std::hypot(ch["position"][0].get<double>() - c.x, ch["position"][2].get<double>() - c.z);
+    EXPECT_GE(moved, c.minMoved) << ch.dump();
+    EXPECT_LE(moved, c.maxMoved) << ch.dump();
   }
+  EXPECT_GT(found, 0) << c.kind;
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, WanderersAndMovers,
+                         ::testing::Values(MoverCase{3, "Enemy", "", -9.0, 58.0, 0.0, 7.5},
+                                           MoverCase{12, "movertoward", "moving", 52.0, 92.0, 25.0, 35.0},
+                                           MoverCase{22, "idletorun", "walking", -50.0, 180.0, 8.0, 22.0},
+                                           // From x 160-182 at 1.8 units a second, heading west.
+                                           MoverCase{19, "CharacterMoveForward", "running", 171.0, 128.0, 40.0, 70.0}),
+                         [](const ::testing::TestParamInfo<MoverCase>& i) { return "Level" + std::to_string(i.param.level); });
 
 // Every level loads its cast, and a minute later everyone still stands on the ground.
 class EveryLevel : public ::testing::TestWithParam<int> {};
