@@ -104,6 +104,15 @@ std::string shortHelpText(const LevelSpec& l) {
   return s;
 }
 
+// Writes the upgrades of the live save record into the rifle templates when it wakes.
+class BoughtUpgrades : public engine::Behaviour {
+ public:
+  void awake() override {
+    if (auto holder = SingltonClass::Instance; holder.assigned() && holder->data)
+      applyRifleUpgrades(world(), *holder->data);
+  }
+};
+
 }  // namespace
 
 void buildGameplayScene(World& world) {
@@ -111,7 +120,12 @@ void buildGameplayScene(World& world) {
   const GameplayData data = loadGameplayData(world.paths().streamingAssets / "data", error);
   if (!error.empty()) world.log().error("GameplayScene: " + error);
 
-  // The controller first, so that it places the player before the rig's own set-up runs.
+  // The save record, then the upgrades it holds written into the rifle templates, before the
+  // controller arms the player from them: objects made while a scene builds wake in the order
+  // they were made, so a mission opened first (from the command line) has its record in time.
+  if (!SingltonClass::Instance) world.createObject("SingltonClass")->addComponent<SingltonClass>();
+  world.createObject("RifleUpgrades")->addComponent<BoughtUpgrades>();
+  // The controller next, so that it places the player before the rig's own set-up runs.
   auto gpObject = world.createObject("GamePlay");
   auto gp = gpObject->addComponent<GamePlay>();
   world.createObject("EventManager")->addComponent<EventManager>();
@@ -137,9 +151,6 @@ void buildGameplayScene(World& world) {
   const PlayerRig rig = buildPlayerRig(world, hud);
   applyLookSettings(world, rig);
   addPlayerHealth(world, rig, hud);
-  // The upgrades bought for each rifle reach its bullets before the player's copy is made.
-  if (!SingltonClass::Instance) world.createObject("SingltonClass")->addComponent<SingltonClass>();
-  if (SingltonClass::Instance && SingltonClass::Instance->data) applyRifleUpgrades(world, *SingltonClass::Instance->data);
   for (const auto& rifle : rifleTemplates(world)) gp->gunlist.push_back(rifle);
   if (!gp->gunlist.empty()) gp->selectedgun = gp->gunlist[0];
   gp->parent = rig.weaponHolder;

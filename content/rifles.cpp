@@ -60,6 +60,7 @@ constexpr Bounded<float> kFloatFields[] = {
     {"bulletLifetime", &RifleSpec::bulletLifetime, 0.1f, 600.0f},
     {"muzzleVelocity", &RifleSpec::muzzleVelocity, 1.0f, 10000.0f},  // metres per second
     {"range", &RifleSpec::range, 0.1f, 100000.0f},
+    {"sway", &RifleSpec::sway, 0.0f, 10.0f},  // degrees
 };
 constexpr Bounded<int> kIntFields[] = {
     {"spread", &RifleSpec::spread, 0, 1000},           {"bulletNum", &RifleSpec::bulletNum, 1, 20},
@@ -191,6 +192,23 @@ void readSpec(const nlohmann::json& j, RifleSpec& s, std::vector<std::string>& p
   };
   readList("damageUpgrades", s.damageUpgrades, 1, 100000);
   readList("rangeUpgrades", s.rangeUpgrades, 0.1, 100000);
+  readList("swayUpgrades", s.swayUpgrades, 0, 10);
+  readList("reloadUpgrades", s.reloadUpgrades, 0.1, 60);
+  readList("zoomUpgrades", s.zoomUpgrades, 0.01, 179.99);
+  // A zoom upgrade that does not zoom in further than the step before it would be a step for nothing.
+  std::vector<float> deeper;
+  float previous = s.zoomFov.back();
+  for (std::size_t k = 0; k < s.zoomUpgrades.size(); ++k) {
+    const float v = s.zoomUpgrades[k];
+    if (v < previous) {
+      deeper.push_back(v);
+      previous = v;
+    } else {
+      problems.push_back("zoomUpgrades[" + std::to_string(k) + "] " + number(v) + " is not below the step before it (" +
+                         number(previous) + "); left out");
+    }
+  }
+  s.zoomUpgrades = std::move(deeper);
 }
 
 // Shot, bolt and reload as the rifle's animator plays them. The rifle's code reads the "Bolt" and
@@ -319,6 +337,7 @@ Ref<GameObject> makeRifle(engine::World& w, int index, const RifleSpec& s, const
   gun->SoundReloadStart = "reload_start";
   gun->SoundReloadEnd = "reload_end";
   gun->MouseSensitive = s.mouseSensitive;
+  gun->Sway = s.sway;
   gun->SemiAuto = s.semiAuto;
   gun->InfinityAmmo = s.infinityAmmo;
   gun->BulletNum = s.bulletNum;
@@ -387,6 +406,23 @@ float RifleSpec::rangeAt(int upgrades) const {
   return rangeUpgrades[static_cast<std::size_t>(std::min<int>(upgrades, static_cast<int>(rangeUpgrades.size())) - 1)];
 }
 
+float RifleSpec::swayAt(int upgrades) const {
+  if (upgrades <= 0 || swayUpgrades.empty()) return sway;
+  return swayUpgrades[static_cast<std::size_t>(std::min<int>(upgrades, static_cast<int>(swayUpgrades.size())) - 1)];
+}
+
+float RifleSpec::reloadAt(int upgrades) const {
+  if (upgrades <= 0 || reloadUpgrades.empty()) return reloadSeconds;
+  return reloadUpgrades[static_cast<std::size_t>(std::min<int>(upgrades, static_cast<int>(reloadUpgrades.size())) - 1)];
+}
+
+std::vector<float> RifleSpec::zoomAt(int upgrades) const {
+  std::vector<float> steps = zoomFov;
+  const int extra = std::clamp(upgrades, 0, static_cast<int>(zoomUpgrades.size()));
+  steps.insert(steps.end(), zoomUpgrades.begin(), zoomUpgrades.begin() + extra);
+  return steps;
+}
+
 void applyRifleUpgrades(engine::World& world, const GameData& record) {
   auto s = store(world);
   for (int i = 0; i < kRifleCount; ++i) {
@@ -395,8 +431,21 @@ void applyRifleUpgrades(engine::World& world, const GameData& record) {
     auto bullet = s->bullets[k]->getComponent<AS_Bullet>();
     if (!bullet) continue;
     const CarData* car = k < record.carData.size() ? &record.carData[k] : nullptr;
-    bullet->Damage = s->specs[k].damageAt(car ? car->Damageupgradecount : 0);
-    bullet->Range = s->specs[k].rangeAt(car ? car->Rangeupgradecount : 0);
+    const RifleSpec& spec = s->specs[k];
+    bullet->Damage = spec.damageAt(car ? car->Damageupgradecount : 0);
+    bullet->Range = spec.rangeAt(car ? car->Rangeupgradecount : 0);
+    if (k >= s->rifles.size() || !s->rifles[k]) continue;
+    auto gun = s->rifles[k]->getComponent<AnimatedGun>();
+    if (!gun) continue;
+    gun->ZoomFOVLists = spec.zoomAt(car ? car->ZoomupgradeCount : 0);
+    gun->Sway = spec.swayAt(car ? car->Stabilityupgradecount : 0);
+    // The reload's length is its animator state's. Copies already made (a running mission's
+    // rifle) keep the controller they share; only copies made from now on get the new one.
+    if (auto animator = s->rifles[k]->getComponent<engine::Animator>()) {
+      RifleSpec timed = spec;
+      timed.reloadSeconds = spec.reloadAt(car ? car->Reloadtimeupgradecount : 0);
+      animator->setController(makeController(timed));
+    }
   }
 }
 

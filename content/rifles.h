@@ -45,13 +45,25 @@ struct RifleSpec {
   int damage = 10;              // [Limit: >= 1]
   float muzzleVelocity = 790.0f;  // [Limit: > 0]
   float range = 400.0f;         // units [Limit: > 0]
-  // Damage and range after 1, 2, 3 and 4 upgrades bought in the shop; short lists repeat their
-  // last entry, empty ones keep the base value.
+  // Aim wobble with the scope up and breathing normally, degrees per axis [Limit: >= 0].
+  float sway = 0.6f;
+  // The values after 1, 2, 3 and 4 upgrades bought in the shop; short lists repeat their last
+  // entry, empty ones keep the base value.
   std::vector<int> damageUpgrades;
   std::vector<float> rangeUpgrades;
+  std::vector<float> swayUpgrades;    // stability: degrees of wobble
+  std::vector<float> reloadUpgrades;  // reload time: seconds
+  // Zoom: each upgrade adds one deeper scope step below `zoomFov`, field of view in degrees;
+  // every entry is below the one before it (and below the last of `zoomFov`).
+  std::vector<float> zoomUpgrades;
 
   int damageAt(int upgrades) const;
   float rangeAt(int upgrades) const;
+  float swayAt(int upgrades) const;
+  float reloadAt(int upgrades) const;
+  // The scope's steps with `upgrades` zoom upgrades: `zoomFov` and the first `upgrades` entries
+  // of `zoomUpgrades`.
+  std::vector<float> zoomAt(int upgrades) const;
 };
 
 // Reads the rifle table. Always returns kRifleCount entries: a missing or unreadable file, or one
@@ -66,8 +78,10 @@ std::vector<engine::Ref<engine::GameObject>> rifleTemplates(engine::World& world
 // The bullet template each rifle fires, in shop order.
 std::vector<engine::Ref<engine::GameObject>> bulletTemplates(engine::World& world);
 
-// Writes each rifle's bullet damage and range for the upgrades bought in `record` into the bullet
-// templates, so that a rifle made from them afterwards fires what the player paid for.
+// Writes what the upgrades bought in `record` give into each rifle's templates: bullet damage and
+// range, the scope's steps (zoom), the aim wobble (stability) and the reload's length, so that a
+// rifle made from them afterwards plays as the player paid for. Clip and ammunition upgrades are
+// written by the shop itself.
 void applyRifleUpgrades(engine::World& world, const GameData& record);
 
 struct PlayerRig {

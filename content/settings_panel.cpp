@@ -63,9 +63,7 @@ void applyLookSettings(engine::World& w, const PlayerRig& rig) {
   if (!rig.root) return;
   auto motor = rig.root->getComponent<kit::FirstPersonController>();
   if (!motor) return;
-  const GameSettings s = GameSettings::load(w.prefs());
-  motor->lookSpeed *= static_cast<float>(s.sensitivityPercent) / 100.0f;
-  motor->pitchSign = s.invertLook ? -1.0f : 1.0f;
+  GameSettings::load(w.prefs()).applyLook(*motor);
 }
 
 }  // namespace content

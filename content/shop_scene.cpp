@@ -105,8 +105,8 @@ void buildShopScene(World& w) {
   shop->buttonSound = "ui_click";
   shop->jsonplayer = shippedCatalogue(w);
   shop->Prices = {0, 2500, 6000, 12000, 20000};
-shop->data1.bullet = bulletTemplates(w);
-for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
+  shop->data1.bullet = bulletTemplates(w);
+  for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
 
   auto whole = w.createObject("Gunscameras");
   // Below the model and off to its side, so that the rifle sits on the left of the screen, above
@@ -184,46 +184,15 @@ for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
   auto upgrade = engine::ui::createGroup(w, "GunUpgradePannel", s.frame);
   shop->GunUpgradePannel = upgrade;
   auto stats = panel(w, "StatsPanel", upgrade, {720, 88, 540, 612});
-  struct Row {
-    const char* name;
-    const char* coin;
-    const char* diamond;
-    Ref<engine::Text> VehicleSelection::*value;
-    Ref<engine::Text> VehicleSelection::*coinText;
-    Ref<engine::Text> VehicleSelection::*diamondText;
-    Ref<engine::Image> VehicleSelection::*bar;
-    Ref<GameObject> VehicleSelection::*group;
-  };
-  const Row rows[] = {
-      {"Damage", "damagewithprice", "damagewithDiamond", &VehicleSelection::DamageT,
-       &VehicleSelection::DamageupgradepriceT, &VehicleSelection::DamageupgradeDiamondT, &VehicleSelection::Damagebar,
-       &VehicleSelection::DamageBuyButtons},
-      {"Clip size", "clipwithprice", "clipwithDiamond", &VehicleSelection::clipsize,
-       &VehicleSelection::clipsizeupgradeprice, &VehicleSelection::clipsizeupgradeDiamond, &VehicleSelection::clipcbar,
-       &VehicleSelection::ClipBuyButtons},
-      {"Ammo pack", "ammowithprice", "ammowithDiamond", &VehicleSelection::Ammosize,
-       &VehicleSelection::Ammosizeupgradeprice, &VehicleSelection::AmmosizeupgradeDiamond, &VehicleSelection::Ammobar,
-       &VehicleSelection::AmmoBuyButtons},
-      {"Zoom", "zoomwithprice", "zoomwithDiamond", &VehicleSelection::ZoomSize,
-       &VehicleSelection::AZoomSizeupgradeprice, &VehicleSelection::ZoomSizeupgradeDiamond, &VehicleSelection::ZoomBar,
-       &VehicleSelection::ZoomBuyButtons},
-      {"Stability", "stabilitywithprice", "stabilitywithDiamond", &VehicleSelection::StabilityT,
-       &VehicleSelection::StabilityupgradepriceT, &VehicleSelection::StabilityupgradeDiamondT,
-       &VehicleSelection::Stabilitybar, &VehicleSelection::StabilityBuyButtons},
-      {"Range", "Rangewithprice", "RangewithDiamond", &VehicleSelection::RangeT, &VehicleSelection::RangeupgradepriceT,
-       &VehicleSelection::RangeupgradeDiamondT, &VehicleSelection::Rangebar, &VehicleSelection::RangeBuyButtons},
-      {"Reload time", "Reloadwithprice", "ReloadwithDiamond", &VehicleSelection::ReloadtimeT,
-       &VehicleSelection::ReloadupgradepriceT, &VehicleSelection::ReloadupgradeDiamondT, &VehicleSelection::Reloadbar,
-       &VehicleSelection::ReloadtimeBuyButtons},
-  };
-  for (int r = 0; r < 7; ++r) {
-    const Row& row = rows[r];
+  const auto& rows = VehicleSelection::ShopStats();
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const ShopStat& row = rows[r];
     const float y = 12.0f + 62.0f * static_cast<float>(r);
-    auto group = engine::ui::createGroup(w, std::string(row.coin) + "s", stats);
+    auto group = engine::ui::createGroup(w, std::string(row.coinButton) + "s", stats);
     // Tapping the stat shows its two buy buttons.
-    std::string stat = row.name;
+    std::string stat = row.label;
     std::erase(stat, ' ');
-    auto pick = button(w, "EnableMenu" + stat, stats, {12, y, 200, 54}, row.name, owner, {}, kButton, 24);
+    auto pick = button(w, "EnableMenu" + stat, stats, {12, y, 200, 54}, row.label, owner, {}, kButton, 24);
     Ref<GameObject> groupRef = group;
     pick->onClick.listen(owner, [v, groupRef] { v->EnableMenu(groupRef); });
     panel(w, stat + "Track", stats, {224, y + 20, 200, 16}, {1, 1, 1, 0.15f});
@@ -231,19 +200,19 @@ for (const auto& rifle : rifleTemplates(w)) shop->data1.cars.push_back({rifle});
     fill->fillMethod = engine::FillMethod::Horizontal;
     fill->setFillAmount(0);
     (*shop).*row.bar = fill;
-    (*shop).*row.value = label(w, stat + "Value", stats, {436, y, 92, 54}, "", 26, Color::white());
-    const std::string coinOp = row.coin, diamondOp = row.diamond;
-    auto coinButton = button(w, row.coin, group, {12, 452, 250, 76}, "", owner, [v, coinOp] { v->UpdateButton(coinOp); },
+    (*shop).*row.valueText = label(w, stat + "Value", stats, {436, y, 92, 54}, "", 26, Color::white());
+    const std::string coinOp = row.coinButton, diamondOp = row.diamondButton;
+    auto coinButton = button(w, coinOp, group, {12, 452, 250, 76}, "", owner, [v, coinOp] { v->UpdateButton(coinOp); },
                              kAccent);
-    label(w, "CoinLabel", coinButton->gameObject(), {0, 4, 250, 30}, std::string(row.name) + ": coins", 20, Color::white());
+    label(w, "CoinLabel", coinButton->gameObject(), {0, 4, 250, 30}, std::string(row.label) + ": coins", 20, Color::white());
     (*shop).*row.coinText = label(w, "Price", coinButton->gameObject(), {0, 34, 250, 38}, "-", 28, Color::white());
-    auto diamondButton = button(w, row.diamond, group, {278, 452, 250, 76}, "", owner,
+    auto diamondButton = button(w, diamondOp, group, {278, 452, 250, 76}, "", owner,
                                 [v, diamondOp] { v->UpdateButton(diamondOp); }, {0.2f, 0.45f, 0.62f, 1});
-    label(w, "DiamondLabel", diamondButton->gameObject(), {0, 4, 250, 30}, std::string(row.name) + ": diamonds", 20, Color::white());
+    label(w, "DiamondLabel", diamondButton->gameObject(), {0, 4, 250, 30}, std::string(row.label) + ": diamonds", 20, Color::white());
     (*shop).*row.diamondText =
         label(w, "Price", diamondButton->gameObject(), {0, 34, 250, 38}, "-", 28, Color::white());
     group->setActive(r == 0);
-    (*shop).*row.group = group;
+    (*shop).*row.buttons = group;
   }
   button(w, "backtogunselection", stats, {12, 540, 250, 60}, "Done", owner, [v] { v->backtogunselection(); });
   button(w, "openBulletUpdatepannel", stats, {278, 540, 250, 60}, "Rounds", owner, [v] { v->openBulletUpdatepannel(); });

@@ -69,8 +69,9 @@ void FirstPersonController::lateUpdate() {
 }
 
 void FirstPersonController::applyLook() {
-  const float turn = lookDirection.x * lookSpeed * sensitivityX;
-  const float lift = lookDirection.y * lookSpeed * sensitivityY * pitchSign;
+  const float speed = lookSpeed * std::max(lookScale, 0.0f);
+  const float turn = lookDirection.x * speed * sensitivityX;
+  const float lift = lookDirection.y * speed * sensitivityY * pitchSign;
   yaw_ = std::remainder(yaw_ + turn, 360.0f);
   const float before = pitch_;
   pitch_ = std::clamp(pitch_ - lift, minPitch, maxPitch);

@@ -26,6 +26,8 @@ class FirstPersonController : public engine::Behaviour {
   // Look multipliers, horizontal and vertical; the rifle lowers them while zoomed. [Limit: >= 0]
   float sensitivityX = 1.0f;
   float sensitivityY = 1.0f;
+  // The player's look-sensitivity setting, a multiplier on both axes. [Limit: >= 0]
+  float lookScale = 1.0f;
   // -1 turns looking up and down the other way round (a player setting); 1 otherwise.
   float pitchSign = 1.0f;
   // Pitch limits in degrees; negative looks up. [Limit: -90 <= minPitch <= maxPitch <= 90]

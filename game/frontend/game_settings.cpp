@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/world.h"
+#include "kit/first_person_controller.h"
 
 GameSettings GameSettings::load(const engine::Prefs& prefs) {
   GameSettings s;
@@ -32,4 +33,11 @@ float GameSettings::masterVolume(int soundPreference) const {
 void GameSettings::apply(engine::World& world) const {
   engine::AudioSystem::of(world).setMasterVolume(masterVolume(world.prefs().getInt("sound")));
   if (quality != 0) world.device().setQualityLevel(quality);
+  for (const auto& motor : world.findObjectsOfType<kit::FirstPersonController>(true))
+    if (motor) applyLook(*motor);
+}
+
+void GameSettings::applyLook(kit::FirstPersonController& motor) const {
+  motor.lookScale = static_cast<float>(sensitivityPercent) / 100.0f;
+  motor.pitchSign = invertLook ? -1.0f : 1.0f;
 }

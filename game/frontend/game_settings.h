@@ -8,6 +8,9 @@
 namespace engine {
 class World;
 }
+namespace kit {
+class FirstPersonController;
+}
 
 struct GameSettings {
   static constexpr const char* kSensitivityKey = "lookSensitivity";  // percent
@@ -31,6 +34,10 @@ struct GameSettings {
 
   // Master volume for the "sound" switch (0 on, 1 off) and this volume, [0, 1].
   float masterVolume(int soundPreference) const;
-  // Applies the volume and, when chosen, the quality level to the world's audio and device.
+  // Applies the volume and, when chosen, the quality level to the world's audio and device, and
+  // the look settings to every first-person controller in the world (a mission's player), so a
+  // change made in the pause dialogue holds from the next frame.
   void apply(engine::World& world) const;
+  // Look sensitivity and invert look on one controller.
+  void applyLook(kit::FirstPersonController& motor) const;
 };

@@ -13,59 +13,6 @@
 
 namespace {
 
-using TextField = engine::Ref<engine::Text> VehicleSelection::*;
-using BarField = engine::Ref<engine::Image> VehicleSelection::*;
-using GroupField = engine::Ref<engine::GameObject> VehicleSelection::*;
-using PriceList = std::vector<int> Cars::*;
-
-enum class Stat { Damage, Clip, Ammo, Zoom, Stability, Range, Reload };
-
-struct StatRow {
-  Stat stat;
-  int CarData::*count;
-  int GameData::*limit;
-  BarField bar;
-  TextField coinText;
-  TextField diamondText;
-  TextField valueText;
-  PriceList coinPrices;
-  PriceList diamondPrices;
-  GroupField buttons;
-  const char* coinButton;
-  const char* diamondButton;
-};
-
-const StatRow kStats[] = {
-    {Stat::Damage, &CarData::Damageupgradecount, &GameData::maxDamageUpgrade, &VehicleSelection::Damagebar,
-     &VehicleSelection::DamageupgradepriceT, &VehicleSelection::DamageupgradeDiamondT, &VehicleSelection::DamageT,
-     &Cars::DamageUpgradeprice, &Cars::DamageUpgradeDiamond, &VehicleSelection::DamageBuyButtons, "damagewithprice",
-     "damagewithDiamond"},
-    {Stat::Clip, &CarData::clipsizeupgradecount, &GameData::maxclipsizeupgrade, &VehicleSelection::clipcbar,
-     &VehicleSelection::clipsizeupgradeprice, &VehicleSelection::clipsizeupgradeDiamond, &VehicleSelection::clipsize,
-     &Cars::ClipSizeUpgradeprice, &Cars::ClipSizeUpgradeDiamond, &VehicleSelection::ClipBuyButtons, "clipwithprice",
-     "clipwithDiamond"},
-    {Stat::Ammo, &CarData::AmmoPackupgradeCount, &GameData::maxAmmoPackupgrade, &VehicleSelection::Ammobar,
-     &VehicleSelection::Ammosizeupgradeprice, &VehicleSelection::AmmosizeupgradeDiamond, &VehicleSelection::Ammosize,
-     &Cars::AmmoPackUpgradeprice, &Cars::AmmoPackUpgradeDiamond, &VehicleSelection::AmmoBuyButtons, "ammowithprice",
-     "ammowithDiamond"},
-    {Stat::Zoom, &CarData::ZoomupgradeCount, &GameData::maxZoomupgrade, &VehicleSelection::ZoomBar,
-     &VehicleSelection::AZoomSizeupgradeprice, &VehicleSelection::ZoomSizeupgradeDiamond, &VehicleSelection::ZoomSize,
-     &Cars::ZoomUpgradeprice, &Cars::ZoomUpgradeDiamond, &VehicleSelection::ZoomBuyButtons, "zoomwithprice",
-     "zoomwithDiamond"},
-    {Stat::Stability, &CarData::Stabilityupgradecount, &GameData::maxStabilityUpgrade, &VehicleSelection::Stabilitybar,
-     &VehicleSelection::StabilityupgradepriceT, &VehicleSelection::StabilityupgradeDiamondT,
-     &VehicleSelection::StabilityT, &Cars::StabilityUpgradeprice, &Cars::StabilityUpgradeDiamond,
-     &VehicleSelection::StabilityBuyButtons, "stabilitywithprice", "stabilitywithDiamond"},
-    {Stat::Range, &CarData::Rangeupgradecount, &GameData::maxRangeUpgrade, &VehicleSelection::Rangebar,
-     &VehicleSelection::RangeupgradepriceT, &VehicleSelection::RangeupgradeDiamondT, &VehicleSelection::RangeT,
-     &Cars::RangeUpgradeprice, &Cars::RangeUpgradeDiamond, &VehicleSelection::RangeBuyButtons, "Rangewithprice",
-     "RangewithDiamond"},
-    {Stat::Reload, &CarData::Reloadtimeupgradecount, &GameData::maxReloadTimeUpgrade, &VehicleSelection::Reloadbar,
-     &VehicleSelection::ReloadupgradepriceT, &VehicleSelection::ReloadupgradeDiamondT, &VehicleSelection::ReloadtimeT,
-     &Cars::ReloadtimeUpgradeprice, &Cars::ReloadtimeUpgradeDiamond, &VehicleSelection::ReloadtimeBuyButtons,
-     "Reloadwithprice", "ReloadwithDiamond"},
-};
-
 template <class T>
 const T* at(const std::vector<T>& v, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < v.size() ? &v[static_cast<std::size_t>(i)] : nullptr;
@@ -76,7 +23,49 @@ engine::Ref<T> componentOf(const engine::Ref<engine::GameObject>& o) {
   return o ? o->getComponent<T>() : engine::Ref<T>{};
 }
 
+// The value `upgrades` purchases have given: the entry of the last one bought (a count past the
+// list keeps its last entry), or `base` before any.
+int upgradedValue(int base, const std::vector<int>& values, int upgrades) {
+  if (upgrades <= 0 || values.empty()) return base;
+  return values[static_cast<std::size_t>(std::min<int>(upgrades, static_cast<int>(values.size())) - 1)];
+}
+
+// The catalogue gives reload times in tenths of a second; the panel shows seconds.
+std::string tenthsAsSeconds(int tenths) {
+  tenths = std::max(tenths, 0);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "s";
+}
+
 }  // namespace
+
+const std::vector<ShopStat>& VehicleSelection::ShopStats() {
+  using V = VehicleSelection;
+  static const std::vector<ShopStat> stats = {
+      {ShopStat::Damage, "Damage", &CarData::Damageupgradecount, &GameData::maxDamageUpgrade, &V::DamageBuyButtons,
+       &V::DamageT, &V::DamageupgradepriceT, &V::DamageupgradeDiamondT, &V::Damagebar, &Cars::DamageUpgradeprice,
+       &Cars::DamageUpgradeDiamond, "damagewithprice", "damagewithDiamond"},
+      {ShopStat::Clip, "Clip size", &CarData::clipsizeupgradecount, &GameData::maxclipsizeupgrade, &V::ClipBuyButtons,
+       &V::clipsize, &V::clipsizeupgradeprice, &V::clipsizeupgradeDiamond, &V::clipcbar, &Cars::ClipSizeUpgradeprice,
+       &Cars::ClipSizeUpgradeDiamond, "clipwithprice", "clipwithDiamond"},
+      {ShopStat::Ammo, "Ammo pack", &CarData::AmmoPackupgradeCount, &GameData::maxAmmoPackupgrade, &V::AmmoBuyButtons,
+       &V::Ammosize, &V::Ammosizeupgradeprice, &V::AmmosizeupgradeDiamond, &V::Ammobar, &Cars::AmmoPackUpgradeprice,
+       &Cars::AmmoPackUpgradeDiamond, "ammowithprice", "ammowithDiamond"},
+      {ShopStat::Zoom, "Zoom", &CarData::ZoomupgradeCount, &GameData::maxZoomupgrade, &V::ZoomBuyButtons, &V::ZoomSize,
+       &V::AZoomSizeupgradeprice, &V::ZoomSizeupgradeDiamond, &V::ZoomBar, &Cars::ZoomUpgradeprice,
+       &Cars::ZoomUpgradeDiamond, "zoomwithprice", "zoomwithDiamond"},
+      {ShopStat::Stability, "Stability", &CarData::Stabilityupgradecount, &GameData::maxStabilityUpgrade,
+       &V::StabilityBuyButtons, &V::StabilityT, &V::StabilityupgradepriceT, &V::StabilityupgradeDiamondT,
+       &V::Stabilitybar, &Cars::StabilityUpgradeprice, &Cars::StabilityUpgradeDiamond, "stabilitywithprice",
+       "stabilitywithDiamond"},
+      {ShopStat::Range, "Range", &CarData::Rangeupgradecount, &GameData::maxRangeUpgrade, &V::RangeBuyButtons,
+       &V::RangeT, &V::RangeupgradepriceT, &V::RangeupgradeDiamondT, &V::Rangebar, &Cars::RangeUpgradeprice,
+       &Cars::RangeUpgradeDiamond, "Rangewithprice", "RangewithDiamond"},
+      {ShopStat::Reload, "Reload time", &CarData::Reloadtimeupgradecount, &GameData::maxReloadTimeUpgrade,
+       &V::ReloadtimeBuyButtons, &V::ReloadtimeT, &V::ReloadupgradepriceT, &V::ReloadupgradeDiamondT, &V::Reloadbar,
+       &Cars::ReloadtimeUpgradeprice, &Cars::ReloadtimeUpgradeDiamond, "Reloadwithprice", "ReloadwithDiamond"},
+  };
+  return stats;
+}
 
 std::string VehicleSelection::CatalogueUrl() {
   std::string base = catalogueAddress;
@@ -196,7 +185,7 @@ void VehicleSelection::GetValues() {
   const CarData* car = at(record->carData, PlayerID);
   if (!car) return;
   const Cars* entry = at(jsonplayer, PlayerID);
-  for (const StatRow& row : kStats) {
+  for (const ShopStat& row : ShopStats()) {
     const int c = car->*row.count;
     const int limit = (*record).*row.limit;
     if (auto bar = this->*row.bar) bar->setFillAmount(static_cast<float>(c) * 0.25f);
@@ -222,9 +211,9 @@ void VehicleSelection::GetValues() {
     if (auto* z = at(entry->ZoomLengthValues, std::min(car->ZoomupgradeCount, record->maxZoomupgrade)))
       frontend::write(ZoomSize, std::to_string(*z));
     if (auto* s = at(entry->Stabilityupgrdes, car->Stabilityupgradecount)) frontend::write(StabilityT, std::to_string(*s));
-    const int* range = car->Rangeupgradecount > 0 ? at(entry->Rangeupgrdes, car->Rangeupgradecount - 1) : nullptr;
-    frontend::write(RangeT, std::to_string(range ? *range : entry->Range));
-    frontend::write(ReloadtimeT, std::to_string(std::max(entry->Reloadtime - 5 * car->Reloadtimeupgradecount, 0)));
+    frontend::write(RangeT, std::to_string(upgradedValue(entry->Range, entry->Rangeupgrdes, car->Rangeupgradecount)));
+    frontend::write(ReloadtimeT, tenthsAsSeconds(upgradedValue(entry->Reloadtime, entry->Reloadtimeupgrdes,
+                                                               car->Reloadtimeupgradecount)));
   }
   if (const Gunparts* parts = at(gunpart, PlayerID)) {
     for (auto* list : {&parts->grip, &parts->scope, &parts->maxine})
@@ -238,9 +227,9 @@ void VehicleSelection::GetValues() {
 
 void VehicleSelection::UpdateButton(const std::string& button) {
   auto record = frontend::liveRecord();
-  const StatRow* row = nullptr;
+  const ShopStat* row = nullptr;
   bool diamonds = false;
-  for (const StatRow& r : kStats) {
+  for (const ShopStat& r : ShopStats()) {
     if (button == r.coinButton) row = &r;
     if (button == r.diamondButton) {
       row = &r;
@@ -263,17 +252,17 @@ void VehicleSelection::UpdateButton(const std::string& button) {
         const int i = PlayerID;
         const test::Cars* t = at(data1.cars, i);
         auto gun = t ? componentOf<Gun>(t->Gun) : engine::Ref<Gun>{};
-        switch (row->stat) {
-          case Stat::Damage:
+        switch (row->kind) {
+          case ShopStat::Damage:
             if (const auto* b = at(data1.bullet, i))
               if (auto bullet = componentOf<AS_Bullet>(*b))
                 if (auto* v = at(entry->Damageupgrdes, c)) bullet->Damage = *v;
             break;
-          case Stat::Clip:
+          case ShopStat::Clip:
             if (gun)
               if (auto* v = at(entry->clipsizeupgrdes, c)) gun->Clip = *v;
             break;
-          case Stat::Ammo:
+          case ShopStat::Ammo:
             if (gun)
               if (auto* v = at(entry->AmmoPackupgrdes, c)) gun->AmmoPack = *v;
             break;
@@ -282,12 +271,12 @@ void VehicleSelection::UpdateButton(const std::string& button) {
         }
         funds -= *cost;
         c += 1;
-        if (row->stat == Stat::Damage) {
+        if (row->kind == ShopStat::Damage) {
           if (const auto* b = at(data1.bullet, i))
             if (auto bullet = componentOf<AS_Bullet>(*b)) frontend::write(DamageT, std::to_string(bullet->Damage));
-        } else if (row->stat == Stat::Zoom) {
+        } else if (row->kind == ShopStat::Zoom) {
           if (auto* z = at(entry->ZoomLengthValues, c > limit ? c - 1 : c)) frontend::write(ZoomSize, std::to_string(*z));
-        } else if (row->stat == Stat::Stability) {
+        } else if (row->kind == ShopStat::Stability) {
           if (auto* s = at(entry->Stabilityupgrdes, c)) frontend::write(StabilityT, std::to_string(*s));
         }
         try {
@@ -411,7 +400,7 @@ void VehicleSelection::openBulletUpdatepannel() {
 }
 
 void VehicleSelection::EnableMenu(const engine::Ref<engine::GameObject>& activeMenu) {
-  for (const StatRow& row : kStats) frontend::show(this->*row.buttons, false);
+  for (const ShopStat& row : ShopStats()) frontend::show(this->*row.buttons, false);
   frontend::show(activeMenu, true);
 }
 

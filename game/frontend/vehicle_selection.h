@@ -40,8 +40,35 @@ struct Gunparts {
   std::vector<engine::Ref<engine::GameObject>> grip;
 };
 
+class CarData;
+class GameData;
+class VehicleSelection;
+
+// One of the seven stats the shop upgrades: the shop's fields that show it, the record's count
+// and limit, the catalogue's price lists, and the names of its two buy buttons. The scene lays
+// the upgrade panel out from this table; the shop buys and refreshes by it.
+struct ShopStat {
+  enum Kind { Damage, Clip, Ammo, Zoom, Stability, Range, Reload };
+  Kind kind;
+  const char* label;  // what the panel calls it
+  int CarData::*count;
+  int GameData::*limit;
+  engine::Ref<engine::GameObject> VehicleSelection::*buttons;
+  engine::Ref<engine::Text> VehicleSelection::*valueText;
+  engine::Ref<engine::Text> VehicleSelection::*coinText;
+  engine::Ref<engine::Text> VehicleSelection::*diamondText;
+  engine::Ref<engine::Image> VehicleSelection::*bar;
+  std::vector<int> Cars::*coinPrices;
+  std::vector<int> Cars::*diamondPrices;
+  const char* coinButton;
+  const char* diamondButton;
+};
+
 class VehicleSelection : public engine::Behaviour {
  public:
+  // The seven stats in the panel's order.
+  static const std::vector<ShopStat>& ShopStats();
+
   // The shop behaviour created last; fields readable after its scene is unloaded.
   static inline engine::Ref<VehicleSelection> instance;
 
@@ -69,6 +96,8 @@ class VehicleSelection : public engine::Behaviour {
   engine::Ref<engine::GameObject> BuyButton;
   engine::Ref<engine::GameObject> LockImage;
   test data1;
+  // Per upgradeable stat, in the panel's order: the group of its two buy buttons, then its value
+  // text, coin price, diamond price and bar. `ShopStats()` pairs them with the record's fields.
   engine::Ref<engine::GameObject> DamageBuyButtons, ClipBuyButtons, AmmoBuyButtons, ZoomBuyButtons,
       StabilityBuyButtons, RangeBuyButtons, ReloadtimeBuyButtons;
   engine::Ref<engine::Text> DamageT, DamageupgradepriceT, DamageupgradeDiamondT;

@@ -119,6 +119,9 @@ void AS_Bullet::start() {
 }
 
 void AS_Bullet::update() {
+  // The setting is read again at the tap, so a change made while the camera runs holds at once.
+  if (bulletCam && world().input().getButtonDown("Fire1"))
+    tapSkipsKillCamera = GameSettings::load(world().prefs()).tapSkipsKillCamera;
   if (bulletCam && tapSkipsKillCamera && world().input().getButtonDown("Fire1")) {
     go().setPosition(decidedPoint - safeNormal(initialDirection) * kArriveShort);
     arriveKill();

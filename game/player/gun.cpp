@@ -317,6 +317,7 @@ void Gun::updateZoomAndPitch() {
     FPSmotor->sensitivityX = s;
     FPSmotor->sensitivityY = s;
     FPSmotor->aimWobble = Zooming;
+    FPSmotor->wobbleAmount = std::max(Sway, 0.0f);
   }
   if (NormalCamera) {
     float& fov = NormalCamera->fieldOfView;

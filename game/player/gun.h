@@ -80,6 +80,9 @@ class Gun : public kit::KitWeapon {
   int AmmoPack = 90;            // reserve
   int AmmoPackMax = 90;         // not used by the rifle
   float MouseSensitiveZoom = 0.5f;  // look multiplier when zoomed; recomputed every zoomed frame
+  // Aim wobble with the scope up and breathing normally, degrees per axis; the shop's stability
+  // upgrades lower it. Written to the player's controller every frame. [Limit: >= 0]
+  float Sway = 0.6f;
   bool boltout = false;         // the case of this bolt cycle has been ejected
   double timefire = 0.0;        // scaled clock of the last shot, seconds
   int gunState = kReady;

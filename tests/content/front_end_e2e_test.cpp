@@ -1,6 +1,7 @@
 // The whole path a player walks, headless, from the consent screen: main menu, shop (buy rifle 1
-// and a damage upgrade), mode, level 1, a mission won by a head shot, results, main menu; then
-// the save file as the save tool reads it. Run once without a catalogue server and once with one.
+// and a damage upgrade), mode, level 1, a mission won by a long head shot under the kill camera,
+// results, main menu; then the save file as the save tool reads it. Run once without a catalogue
+// server and once with one.
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,10 @@ at 8 tap SelectCampaign
 at 8.5 tap Select
 at 9 tap PlayGame
 at 10 tap ok
-# walk in to about 26 units, where a head shot lands at once
+# from the tower, about 46 units: the head shot plays the kill camera after the menu path's loads
 at 11 aim Smuggler/Head
-at 11 axis Vertical 1
-at 15 axis Vertical 0
-at 15.5 aim Smuggler/Head
-at 15.5 hold Fire1
-at 15.7 release Fire1
+at 11 hold Fire1
+at 11.2 release Fire1
 # the results screen shows an interstitial: close it, then back to the menu
 at 21 tap CloseAd
 at 22 tap mainmenu
@@ -84,6 +82,11 @@ void expectThePath(const Walk& w) {
   EXPECT_EQ(s["sceneHistory"], (std::vector<std::string>{"Consent", "MainMenu", "VehicleSelection", "ModeSelection",
                                                          "LevelSelection", "GameplayScene", "GameOver", "MainMenu"}));
   EXPECT_EQ(s["shop"]["currentRifle"], 1);
+  // The winning shot was a head shot beyond the kill camera's distance, and the camera played.
+  EXPECT_EQ(s["killCamera"]["started"], 1);
+  EXPECT_EQ(s["killCamera"]["running"], false);
+  EXPECT_EQ(s["score"]["hitType"], "Head shot");
+  EXPECT_GT(s["score"]["BestDistance"], 30.0);
   // The results screen asked for an ad and the house ad was shown there.
   ASSERT_FALSE(s["ads"]["shown"].empty());
   EXPECT_EQ(s["ads"]["shown"][0]["where"], "GameOver");
@@ -127,12 +130,23 @@ TEST(FrontEndWalk, WithTheCatalogueServerTheDownloadedPricesAreUsed) {
 
 namespace {
 
-// With "tap skips the kill camera" on, a tap during the slow flight lands the bullet at once.
+// With "tap skips the kill camera" on, a tap during the slow flight lands the bullet at once; the
+// setting holds whether it was stored before the mission or changed in its pause dialogue.
 TEST(FrontEndSettings, ATapSkipsTheKillCameraWhenThePlayerChoseSo) {
-  for (int skip : {0, 1}) {
+  const char* kPauseAndToggle =
+      "at 0.6 tap PauseButtonClick\nat 0.65 tap OpenSettings\nat 0.7 tap ToggleTapSkip\nat 0.75 tap CloseSettings\n"
+      "at 0.8 tap Resume\n";
+  struct Case {
+    int stored;
+    bool toggledInPause;
+    bool skips;
+  };
+  for (const Case c : {Case{0, false, false}, Case{1, false, true}, Case{0, true, true}}) {
+    SCOPED_TRACE("stored " + std::to_string(c.stored) + (c.toggledInPause ? ", toggled in the pause dialogue" : ""));
     auto dir = testing_support::makeTempDir("tap-skip");
-    std::ofstream(dir / "prefs.json") << "{\"tapSkipsKillCamera\": " << skip << "}";
-    std::ofstream(dir / "s.txt") << "at 0.5 tap ok\nat 1 aim Smuggler/Head\nat 1 hold Fire1\nat 1.2 release Fire1\n"
+    std::ofstream(dir / "prefs.json") << "{\"tapSkipsKillCamera\": " << c.stored << "}";
+    std::ofstream(dir / "s.txt") << "at 0.5 tap ok\n" << (c.toggledInPause ? kPauseAndToggle : "")
+                                 << "at 1 aim Smuggler/Head\nat 1 hold Fire1\nat 1.2 release Fire1\n"
                                     "at 1.6 press Fire1\nat 2 quit\n";
     const std::string cmd = std::string(SNIPER_APP_PATH) + " --headless --mode campaign --level 1 --frames 600 --data-dir " +
                             dir.string() + " --script " + (dir / "s.txt").string() + " --report " +
@@ -141,8 +155,9 @@ TEST(FrontEndSettings, ATapSkipsTheKillCameraWhenThePlayerChoseSo) {
     std::ifstream in(dir / "r.json");
     auto r = nlohmann::json::parse(in, nullptr, false);
     ASSERT_FALSE(r.is_discarded());
-    EXPECT_EQ(r["state"]["killCamera"]["started"], 1) << skip;
-    EXPECT_EQ(r["state"]["killCamera"]["running"], skip == 0) << skip;
+    EXPECT_EQ(r["state"]["settings"]["tapSkipsKillCamera"], c.skips);
+    EXPECT_EQ(r["state"]["killCamera"]["started"], 1);
+    EXPECT_EQ(r["state"]["killCamera"]["running"], !c.skips);
     fs::remove_all(dir);
   }
 }

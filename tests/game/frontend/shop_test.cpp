@@ -106,6 +106,24 @@ TEST_F(ShopTest, TheLastPurchaseAtTheLimitMaxesTheStatAndThenNothingMoreIsBought
   EXPECT_FALSE(shown(shop->NoCashDialouge));
 }
 
+// Range and reload time show what the rifle has after the purchase: the catalogue's figure for
+// the purchases made (reload times are tenths of a second there), the base one before any.
+TEST_F(ShopTest, RangeAndReloadTextsFollowTheirPurchases) {
+  record->balance = 1000000;
+  open();
+  const Cars& entry = shop->jsonplayer[0];
+  EXPECT_EQ(text(shop->RangeT), std::to_string(entry.Range));
+  EXPECT_EQ(text(shop->ReloadtimeT), std::to_string(entry.Reloadtime / 10) + "." + std::to_string(entry.Reloadtime % 10) + "s");
+  for (int k = 0; k < 2; ++k) {
+    shop->UpdateButton("Rangewithprice");
+    shop->UpdateButton("Reloadwithprice");
+  }
+  const int reload = entry.Reloadtimeupgrdes[1];
+  EXPECT_EQ(text(shop->RangeT), std::to_string(entry.Rangeupgrdes[1]));
+  EXPECT_EQ(text(shop->ReloadtimeT), std::to_string(reload / 10) + "." + std::to_string(reload % 10) + "s");
+  EXPECT_LT(reload, entry.Reloadtime);
+}
+
 TEST_F(ShopTest, ALockedRifleIsBoughtWithCoinsAndThenPicked) {
   open();
   shop->NextPlayer();

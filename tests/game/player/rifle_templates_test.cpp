@@ -109,6 +109,11 @@ TEST_F(RifleTemplates, ExtremeValuesAreHeldAndNamedInTheMessage) {
       {R"({"bulletLifetime": 1e300})", "bulletLifetime 1e+300 is outside", [](auto& s) { return s.bulletLifetime == 600.0f; }},
       {R"({"ammoPack": 2.5})", "ammoPack 2.5 is not a whole number", [](auto& s) { return s.ammoPack == 3; }},
       {R"({"semiAuto": 3})", "semiAuto is not true or false", [&](auto& s) { return s.semiAuto == defaults.semiAuto; }},
+      // A zoom upgrade must zoom in further than the step before it, or it would buy nothing.
+      {R"({"zoomFov": [40, 20], "zoomUpgrades": [25, 15, 16, 10]})", "zoomUpgrades[0] 25 is not below the step before it",
+       [](auto& s) { return s.zoomUpgrades == std::vector<float>{15, 10} && s.zoomAt(4).back() == 10.0f; }},
+      {R"({"reloadUpgrades": [0, 2]})", "reloadUpgrades[0] 0 is outside",
+       [](auto& s) { return s.reloadUpgrades == std::vector<float>{2}; }},
   };
   const auto file = dataDir() / "rifles.json";
   for (const auto& c : cases) {
