@@ -7,6 +7,8 @@
 
 #include "engine/world.h"
 
+class Cars;
+
 namespace content {
 
 inline constexpr const char* kConsentScene = "Consent";
@@ -17,6 +19,9 @@ inline constexpr const char* kLevelScene = "LevelSelection";
 
 void registerFrontEndScenes(engine::World& world);
 void buildShopScene(engine::World& world);
+// The shop's own catalogue, the one the game ships with (data/creature.json in the streaming
+// assets); empty, with a logged line, when it is unusable.
+std::vector<Cars> shippedCatalogue(engine::World& world);
 
 // Wraps a builder so that each load of the scene is recorded under its registered name.
 engine::SceneBuilder recordedScene(std::string name, engine::SceneBuilder builder);

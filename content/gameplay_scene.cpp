@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/bodies.h"
+#include "content/front_end_scenes.h"
 #include "content/hud_parts.h"
 #include "content/landscape.h"
 #include "content/level_place.h"
@@ -25,6 +26,7 @@
 #include "game/combat/score_manager.h"
 #include "game/core/game_play.h"
 #include "game/frontend/level_selection.h"
+#include "game/frontend/vehicle_selection.h"
 #include "game/mission/event_manager.h"
 #include "game/mission/mission_text_typing.h"
 #include "game/mission/objective_manager.h"
@@ -108,8 +110,18 @@ std::string shortHelpText(const LevelSpec& l) {
 class BoughtUpgrades : public engine::Behaviour {
  public:
   void awake() override {
-    if (auto holder = SingltonClass::Instance; holder.assigned() && holder->data)
-      applyRifleUpgrades(world(), *holder->data);
+    auto holder = SingltonClass::Instance;
+    if (!holder.assigned() || !holder->data) return;
+    // Clip and ammunition come from the shop's catalogue, and the shop writes them when it opens;
+    // a mission opened without the shop in this run (at most a rifle choice from the command
+    // line, which has no catalogue) takes them from the shipped catalogue.
+    if (auto shop = VehicleSelection::instance; !shop.assigned() || shop->jsonplayer.empty()) {
+      test templates;
+      templates.bullet = bulletTemplates(world());
+      for (const auto& rifle : rifleTemplates(world())) templates.cars.push_back({rifle});
+      VehicleSelection::ApplyBoughtUpgrades(*holder->data, shippedCatalogue(world()), templates);
+    }
+    applyRifleUpgrades(world(), *holder->data);
   }
 };
 

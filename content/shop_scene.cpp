@@ -59,7 +59,8 @@ Ref<GameObject> rifleModel(World& w, int index, const RifleSpec& spec, Gunparts&
   return root;
 }
 
-// The shop's own catalogue: the one the game ships with, in the streaming assets.
+}  // namespace
+
 std::vector<Cars> shippedCatalogue(World& w) {
   std::ifstream in(w.paths().streamingAssets / "data" / "creature.json", std::ios::binary);
   std::stringstream ss;
@@ -72,8 +73,6 @@ std::vector<Cars> shippedCatalogue(World& w) {
   }
   return *items;
 }
-
-}  // namespace
 
 void buildShopScene(World& w) {
   if (!SingltonClass::Instance) w.createObject("SingltonClass")->addComponent<SingltonClass>();

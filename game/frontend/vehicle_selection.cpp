@@ -158,18 +158,21 @@ std::string VehicleSelection::InstallCatalogue(const std::string& body) {
 }
 
 void VehicleSelection::ApplyBoughtUpgrades() {
-  auto record = frontend::liveRecord();
-  if (!record) return;
-  for (int i = 0; i < static_cast<int>(record->carData.size()); ++i) {
-    const CarData& c = record->carData[static_cast<std::size_t>(i)];
-    const Cars* entry = at(jsonplayer, i);
+  if (auto record = frontend::liveRecord()) ApplyBoughtUpgrades(*record, jsonplayer, data1);
+}
+
+void VehicleSelection::ApplyBoughtUpgrades(const GameData& record, const std::vector<Cars>& catalogue,
+                                           const test& templates) {
+  for (int i = 0; i < static_cast<int>(record.carData.size()); ++i) {
+    const CarData& c = record.carData[static_cast<std::size_t>(i)];
+    const Cars* entry = at(catalogue, i);
     if (!entry) continue;
     // The value a purchase gives is the one at the count it was bought at; the last one holds.
     if (c.Damageupgradecount > 0)
       if (auto* v = at(entry->Damageupgrdes, c.Damageupgradecount - 1))
-        if (auto b = componentOf<AS_Bullet>(at(data1.bullet, i) ? *at(data1.bullet, i) : engine::Ref<engine::GameObject>{}))
-          b->Damage = *v;
-    const test::Cars* t = at(data1.cars, i);
+        if (const auto* b = at(templates.bullet, i))
+          if (auto bullet = componentOf<AS_Bullet>(*b)) bullet->Damage = *v;
+    const test::Cars* t = at(templates.cars, i);
     auto gun = t ? componentOf<Gun>(t->Gun) : engine::Ref<Gun>{};
     if (!gun) continue;
     if (c.clipsizeupgradecount > 0)

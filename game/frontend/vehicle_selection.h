@@ -161,6 +161,9 @@ class VehicleSelection : public engine::Behaviour {
   // Writes the upgrades already bought (the live record's counts) into the rifle and bullet
   // templates, so that they hold in a new run as they did in the one they were bought in.
   void ApplyBoughtUpgrades();
+  // The same for any record, catalogue and templates: damage into the bullets, clip and
+  // ammunition into the rifles, each the value of the last purchase made.
+  static void ApplyBoughtUpgrades(const GameData& record, const std::vector<Cars>& catalogue, const test& templates);
 
   // `PlayerID` of `instance`, alive or not; -1 (no choice) when no shop was opened in this run.
   static int Selected();

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "content/content.h"
+#include "content/front_end_scenes.h"
 #include "content/rifles.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_play.h"
 #include "game/frontend/settings_menu.h"
 #include "game/player/animated_gun.h"
 #include "game/player/as_bullet.h"
+#include "game/progression/cars.h"
 #include "game/progression/save_load_manager.h"
 #include "game/progression/singlton_class.h"
 #include "kit/first_person_controller.h"
@@ -26,6 +28,7 @@ TEST_F(MissionStart, TheSavedUpgradesReachTheRifleOfAMissionOpenedFirst) {
   GameData record;
   record.carData[0].ZoomupgradeCount = 4;
   record.carData[0].Damageupgradecount = 1;
+  record.carData[0].clipsizeupgradecount = 2;
   SaveLoadManager::SaveData(record);
   content::registerAll(w());
   ASSERT_EQ(content::applyLaunchOptions(w(), {"campaign", 1, 0}), "");
@@ -40,6 +43,11 @@ TEST_F(MissionStart, TheSavedUpgradesReachTheRifleOfAMissionOpenedFirst) {
   ASSERT_TRUE(bullet);
   EXPECT_EQ(bullet->Damage, ranger.damageAt(1));
   EXPECT_NE(ranger.damageAt(1), ranger.damage);
+  // Clip rounds from the shipped catalogue, as the shop would have written them.
+  const auto catalogue = content::shippedCatalogue(w());
+  ASSERT_FALSE(catalogue.empty());
+  EXPECT_EQ(gun->Clip, catalogue[0].clipsizeupgrdes[1]);
+  EXPECT_NE(gun->Clip, ranger.clip);
   SingltonClass::Instance = nullptr;
 }
 
