@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
   float catalogueTimeout = 10.0f;
   cli.add_option("--catalogue-timeout", catalogueTimeout, "Seconds the shop waits for its catalogue")
       ->check(CLI::Range(0.1f, 600.0f));
-  cli.add_option("--record", recordPath, "Headless: write a recording of the run here (seed, frames, input)");
-  cli.add_option("--replay", replayPath, "Headless: play a recording back exactly, checking every frame");
+  cli.add_option("--record", recordPath, "Write a recording of the run here (seed, frames, input)");
+  cli.add_option("--replay", replayPath, "Play a recording back exactly, checking every frame (in the window too)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -144,7 +144,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "sniper: %s lacks its launch choices\n", replayPath.c_str());
       return 2;
     }
-    s.headless = true;
     replayData = dataDir.empty() ? std::filesystem::temp_directory_path() /
                                        ("sniper-replay-" + std::to_string(::getpid()))
                                  : std::filesystem::path(dataDir);
@@ -155,10 +154,6 @@ int main(int argc, char** argv) {
       return 2;
     }
     dataDir = replayData.string();
-  }
-  if (!recordPath.empty() && !s.headless) {
-    std::fprintf(stderr, "sniper: --record records headless runs; add --headless\n");
-    return 2;
   }
 
   app::ScriptParse script;
@@ -182,8 +177,23 @@ int main(int argc, char** argv) {
   cfg.paths.persistentData = dataDir.empty() ? engine::defaultPersistentDataPath() : std::filesystem::path(dataDir);
   cfg.paths.streamingAssets = assetsDir();
   app::Recording recording;
-  if (!recordPath.empty()) app::captureDataFolder(cfg.paths.persistentData, recording);
+  if (!recordPath.empty()) {
+    // Found out now, not after an hour of play that would be lost.
+    if (!std::ofstream(recordPath, std::ios::app)) {
+      std::fprintf(stderr, "sniper: cannot write the recording to %s\n", app::clipForEcho(recordPath).c_str());
+      return 2;
+    }
+    app::captureDataFolder(cfg.paths.persistentData, recording);
+  }
   engine::World world(std::move(cfg));
+  // A replay's fresh data folder goes when the run ends, however it ends.
+  struct RemoveAtExit {
+    std::filesystem::path folder;
+    ~RemoveAtExit() {
+      std::error_code ec;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    }
+  } replayFolder{!replayPath.empty() && cli.count("--data-dir") == 0 ? replayData : std::filesystem::path()};
   // Systems in stepping order: physics, then animation/audio/UI/touch, then navigation.
   engine::PhysicsWorld::of(world);
   engine::installPresentationSystems(world);
@@ -197,8 +207,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sniper: %s\n", err.c_str());
     return 2;
   }
+  if (!replayPath.empty()) {
+    app::applyRecordedSettings(world, replay);
+    // Shown in a window of the size it was recorded at, unless asked otherwise.
+    if (cli.count("--width") == 0) s.width = static_cast<int>(world.gui().screenSize.x);
+    if (cli.count("--height") == 0) s.height = static_cast<int>(world.gui().screenSize.y);
+  }
+  auto saveRecording = [&](int code) {
+    if (recordPath.empty()) return code;
+    std::string err;
+    if (!app::saveRecording(recordPath, recording, err)) {
+      std::fprintf(stderr, "sniper: %s\n", err.c_str());
+      if (code == 0) code = 1;
+    }
+    return code;
+  };
   // A mission chosen on the command line starts in the gameplay scene unless a scene is named.
   if (!s.mode.empty() && cli.count("--scene") == 0 && replayPath.empty()) s.scene = "GameplayScene";
+  if (!recordPath.empty())
+    recording.settings = {{"mode", s.mode},
+                          {"level", std::to_string(s.level)},
+                          {"rifle", std::to_string(s.rifle)},
+                          {"scene", s.scene},
+                          {"seed", std::to_string(s.seed)}};
   if (!world.loadSceneNow(s.scene)) {
     std::fprintf(stderr, "sniper: no scene named '%s'\n", app::clipForEcho(s.scene).c_str());
     return 2;
@@ -222,13 +253,19 @@ int main(int argc, char** argv) {
     app::ScriptPlayer windowScript(script.actions);
     std::string scriptError;
     std::int64_t windowFrames = 0;
-    wo.beforeFrame = [&](engine::World& w, double realSeconds) {
+    wo.beforeFrame = [&](engine::World& w, double realSeconds, std::vector<app::ScriptAction>* applied) {
       ++windowFrames;
-      scriptError = windowScript.apply(w, realSeconds);
+      scriptError = windowScript.apply(w, realSeconds, applied);
       return scriptError.empty() && !windowScript.quitRequested();
     };
     wo.screenshotsDue = [&] { return windowScript.takeScreenshots(); };
+    if (!recordPath.empty()) wo.record = &recording;
+    if (!replayPath.empty()) wo.replay = &replay;
     int code = app::runWindow(wo, world);
+    const bool ran = code != app::kWindowNoDisplay && code != app::kWindowNoGl;
+    // The scene was set up for the record: a run that fell back to headless records afresh.
+    if (ran) code = saveRecording(code);
+    else recording.frames.clear();
     if (code != app::kWindowNoDisplay && code != app::kWindowNoGl && !reportPath.empty()) {
       std::string reportError;
       if (!app::writeReport(reportPath, app::buildReport(world, windowFrames), reportError)) {
@@ -240,7 +277,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "sniper: %s\n", scriptError.c_str());
       return 2;
     }
-    if (code != app::kWindowNoDisplay && code != app::kWindowNoGl) return code == 0 ? app::saveFailureCode(world) : code;
+    if (ran && code == 0) code = wo.replayStatus;
+    if (ran) return code == 0 ? app::saveFailureCode(world) : code;
     std::fprintf(stderr, "sniper: no display or no OpenGL 3.3 here; running headless\n");
 #else
     std::fprintf(stderr, "sniper: this build has no window; running headless\n");
@@ -249,25 +287,9 @@ int main(int argc, char** argv) {
   app::ScriptPlayer player(std::move(script.actions));
   app::HeadlessOptions ho{frameLimit, s.frameLength, reportPath};
   if (!recordPath.empty()) {
-    recording.settings = {{"mode", s.mode},
-                          {"level", std::to_string(s.level)},
-                          {"rifle", std::to_string(s.rifle)},
-                          {"scene", s.scene},
-                          {"seed", std::to_string(s.seed)}};
+    app::recordSettings(world, recording);
     ho.record = &recording;
   }
   if (!replayPath.empty()) ho.replay = &replay;
-  int code = app::runHeadless(world, ho, player);
-  if (!recordPath.empty()) {
-    std::string err;
-    if (!app::saveRecording(recordPath, recording, err)) {
-      std::fprintf(stderr, "sniper: %s\n", err.c_str());
-      if (code == 0) code = 1;
-    }
-  }
-  if (!replayPath.empty() && cli.count("--data-dir") == 0) {
-    std::error_code ec;
-    std::filesystem::remove_all(replayData, ec);
-  }
-  return code;
+  return saveRecording(app::runHeadless(world, ho, player));
 }

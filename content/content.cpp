@@ -5,6 +5,7 @@
 #include "content/gameplay_scene.h"
 #include "content/front_end_scenes.h"
 #include "content/level_place.h"
+#include "content/level_table.h"
 #include "content/predator_modes.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
@@ -71,8 +72,14 @@ std::string applyLaunchOptions(engine::World& world, const LaunchOptions& option
                                                   : ModeSelection::Campaign;
   }
   if (options.level != 0 || options.mode == "campaign") {
+    // A damaged level would play as an empty stand-in: refused here as on the level screen.
+    const int chosen = options.level != 0 ? options.level : 1;
+    auto why = unplayableLevels(world.paths().streamingAssets / "data", LevelSelection::kLevels);
+    if (chosen >= 1 && chosen <= LevelSelection::kLevels && !why[static_cast<std::size_t>(chosen - 1)].empty())
+      return "level " + std::to_string(chosen) + " cannot be played: " + why[static_cast<std::size_t>(chosen - 1)];
     auto level = world.createObject("LevelSelection")->addComponent<LevelSelection>();
-    level->CurrentLevel = options.level != 0 ? options.level : 1;
+    level->CurrentLevel = chosen;
+    level->unavailable = std::move(why);
   }
   if (options.rifle != -1) world.createObject("VehicleSelection")->addComponent<VehicleSelection>()->PlayerID = options.rifle;
   return {};

@@ -1,6 +1,7 @@
 #include "content/front_end_scenes.h"
 
 #include "content/front_end_ui.h"
+#include "content/level_table.h"
 #include "content/settings_panel.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/canvas.h"
@@ -11,6 +12,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/frontend/mode_selection.h"
 #include "game/frontend/termandcondition.h"
+#include "game/progression/save_load_manager.h"
 #include "game/progression/singlton_class.h"
 #include "platform/ads/ad_sdk.h"
 
@@ -222,8 +224,18 @@ void buildLevelSelection(World& w) {
   LevelSelection* l = screen.get();
   label(w, "Title", s.frame, {0, 20, 1280, 64}, "Campaign", 50, kGold);
 
-  const auto record = SingltonClass::Instance && SingltonClass::Instance->data ? SingltonClass::Instance->data : nullptr;
+  auto record = SingltonClass::Instance && SingltonClass::Instance->data ? SingltonClass::Instance->data : nullptr;
+  // Started straight on this screen, the holder made above reads the save only once the scene
+  // starts: the labels read it now, as the screen's start will.
+  if (!record) {
+    try {
+      record = SaveLoadManager::LoadData();
+    } catch (const SaveFileError&) {
+    }
+  }
   const int unlocked = record ? record->levelsUnlocked : 1;
+  screen->unavailable = unplayableLevels(w.paths().streamingAssets / "data", LevelSelection::kLevels);
+  std::vector<int> damaged;
   screen->levelSprites = {"landscape_0", "landscape_1", "landscape_2", "landscape_3", "landscape_4"};
   // Six columns by five rows of level buttons, each tinted by its landscape.
   for (int level = 1; level <= LevelSelection::kLevels; ++level) {
@@ -240,11 +252,15 @@ void buildLevelSelection(World& w) {
     auto ringBottom = panel(w, "SelectedEdgeBottom", ring, {0, 88, 108, 8}, Color::white());
     ringBottom->getComponent<engine::Image>()->raycastTarget = false;
     ring->setActive(false);
-    const bool open = level <= unlocked;
+    // A level whose data is damaged looks locked, whether unlocked or not, and says why.
+    const bool broken = !screen->Playable(level);
+    if (broken) damaged.push_back(level);
+    const bool open = level <= unlocked && !broken;
     label(w, "Number", b->gameObject(), {0, 0, 96, 60}, std::to_string(level), 34,
           open ? Color::white() : Color{1, 1, 1, 0.45f});
     label(w, "State", b->gameObject(), {0, 52, 96, 28},
-          open ? (level == unlocked ? "NEXT" : "") : "locked", 18, open ? Color::white() : Color{1, 1, 1, 0.55f});
+          broken ? "damaged" : open ? (level == unlocked ? "NEXT" : "") : "locked", 18,
+          broken ? kWarning : open ? Color::white() : Color{1, 1, 1, 0.55f});
     if (!open) b->getComponent<engine::Image>()->color = {tint.r * 0.35f, tint.g * 0.35f, tint.b * 0.35f, 1};
     b->interactable = false;  // the screen opens the unlocked ones
     b->onClick.listen(owner, [l, level] { l->PlayLevel(level); });
@@ -265,6 +281,18 @@ void buildLevelSelection(World& w) {
                                   engine::TextAlign::MiddleLeft);
   button(w, "PlayGame", s.frame, {930, 480, 290, 84}, "Play", owner, [l] { l->PlayGame(); }, kAccent, 38);
   button(w, "back", s.frame, {60, 640, 200, 64}, "Back", owner, [l] { l->back(); });
+  if (!damaged.empty()) {
+    std::string list;
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+      list += (i == 0 ? "" : i + 1 == damaged.size() ? " and " : ", ") + std::to_string(damaged[i]);
+    const bool one = damaged.size() == 1;
+    // A long list would not fit the line: past six levels only their number is given.
+    const std::string text = damaged.size() == LevelSelection::kLevels ? "No level can be played: the level data could not be loaded."
+                             : damaged.size() > 6 ? std::to_string(damaged.size()) + " levels cannot be played: their data could not be loaded."
+                             : (one ? "Level " : "Levels ") + list + (one ? " cannot be played: its" : " cannot be played: their") +
+                                   " data could not be loaded.";
+    label(w, "unavailableText", s.frame, {290, 640, 930, 64}, text, 22, kWarning, engine::TextAlign::MiddleLeft);
+  }
   screen->Loading = loadingPanel(w, s.canvas);
 }
 

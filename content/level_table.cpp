@@ -2,6 +2,7 @@
 
 #include "content/data_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -134,6 +135,7 @@ bool parseLevels(const std::string& text, std::vector<LevelSpec>& levels, std::s
       standIn.landscape = "Desert";
       standIn.start.position = {0.0f, 8.0f, 0.0f};
       standIn.story = "Level " + std::to_string(expected) + " could not be loaded from the game's data.";
+      standIn.damage = field + ": " + e.what();
       out.push_back(std::move(standIn));
       if (!problems.empty()) problems += "; ";
       problems += "level entry " + std::to_string(expected) + ", " + field + ": " + e.what() + " (level dropped)";
@@ -180,6 +182,26 @@ GameplayData loadGameplayData(const std::filesystem::path& dataDir, std::string&
     error = modesFile.string() + ": " + why;
   }
   return data;
+}
+
+std::vector<std::string> unplayableLevels(const std::filesystem::path& dataDir, int count) {
+  std::vector<std::string> why(static_cast<std::size_t>(std::max(count, 0)));
+  std::string text, readError, parseError;
+  const auto file = dataDir / "levels.json";
+  std::vector<LevelSpec> levels;
+  if (!readDataFile(file, text, readError)) {
+    std::fill(why.begin(), why.end(), "the level file cannot be read (" + readError + ")");
+    return why;
+  }
+  if (!parseLevels(text, levels, parseError) && levels.empty()) {
+    std::fill(why.begin(), why.end(), "the level file is damaged (" + parseError + ")");
+    return why;
+  }
+  for (std::size_t i = 0; i < why.size(); ++i) {
+    if (i >= levels.size()) why[i] = "it is missing from the level file";
+    else if (!levels[i].usable) why[i] = "its entry in the level file is damaged (" + levels[i].damage + ")";
+  }
+  return why;
 }
 
 }  // namespace content

@@ -32,6 +32,7 @@ struct PlacedBody {
 struct LevelSpec {
   int level = 0;  // number counted from 1
   bool usable = true;  // false: the entry was damaged and dropped; this stands in its place
+  std::string damage;  // of a stand-in: the field and what was wrong with it
   std::string landscape;
   StartPoint start;
   bool noOtherKills = false;
@@ -70,6 +71,10 @@ GameplayData loadGameplayData(const std::filesystem::path& dataDir, std::string&
 // `levels` unless the text is not a levels file at all; it returns false, naming each dropped
 // entry and its field in `error`, when an entry was damaged.
 bool parseLevels(const std::string& text, std::vector<LevelSpec>& levels, std::string& error);
+// For Campaign levels 1 to `count`: why each cannot be played (its entry in `dataDir`'s levels.json
+// damaged, missing, or the file unreadable), or an empty string for a level that can.
+std::vector<std::string> unplayableLevels(const std::filesystem::path& dataDir, int count);
+
 bool parseModes(const std::string& text, ModeSpec& survival, ModeSpec& hunter, std::string& error);
 
 }  // namespace content

@@ -150,7 +150,7 @@ bool loadRecording(const fs::path& file, Recording& r, std::string& error) {
       std::uint64_t hash = 0;
       words >> seconds >> hash;
       double s = 0;
-      if (!parseExact(seconds, s) || !(s > 0) || !words) return fail("a damaged frame");
+      if (!parseExact(seconds, s) || !(s >= 0) || !words) return fail("a damaged frame");
       pending.seconds = static_cast<float>(s);
       pending.stateHash = hash;
       out.frames.push_back(std::move(pending));

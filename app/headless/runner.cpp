@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/headless/device_events.h"
 #include "app/headless/escape_key.h"
 #include "content/content.h"
 #include "engine/state_report.h"
@@ -24,9 +25,11 @@ std::int64_t frameLimit(int frames, double seconds, float frameLength) {
 std::string clipForEcho(std::string_view text) { return engine::clipText(text, 200); }
 
 std::string ScriptPlayer::applyAction(engine::World& world, const ScriptAction& a, bool& quit) {
+  std::string err;
+  // A recorded window run's device input: applied as the devices did, without a log line.
+  if (applyDeviceEvent(world, a, err)) return err.empty() ? err : "recording line " + std::to_string(a.line) + ": " + err;
   auto& input = world.input();
   auto& hooks = content::scriptHooks();
-  std::string err;
   if (a.verb == "hold") input.setButton(a.name, true);
   else if (a.verb == "release") input.setButton(a.name, false);
   else if (a.verb == "press") input.pulseButton(a.name);
@@ -91,6 +94,29 @@ int saveFailureCode(engine::World& world) {
   return 1;
 }
 
+std::string replayDivergedText(std::int64_t frame) {
+  return "replay: frame " + std::to_string(frame) +
+         " went another way than in the recording; the run is not reproduced from here on";
+}
+
+void applyRecordedSettings(engine::World& world, const Recording& recording) {
+  auto it = recording.settings.find("mouseAndKeyboard");
+  if (it != recording.settings.end()) world.input().mouseAndKeyboard = it->second == "1";
+  it = recording.settings.find("screen");
+  float w = 0, h = 0;
+  if (it != recording.settings.end() && std::sscanf(it->second.c_str(), "%f %f", &w, &h) == 2 && w >= 1 && h >= 1 &&
+      std::isfinite(w) && std::isfinite(h))
+    world.gui().screenSize = {w, h};
+}
+
+void recordSettings(engine::World& world, Recording& recording) {
+  char screen[64];
+  std::snprintf(screen, sizeof screen, "%.9g %.9g", static_cast<double>(world.gui().screenSize.x),
+                static_cast<double>(world.gui().screenSize.y));
+  recording.settings["screen"] = screen;
+  recording.settings["mouseAndKeyboard"] = world.input().mouseAndKeyboard ? "1" : "0";
+}
+
 namespace {
 
 // Plays a recording's frames; returns 0, 2 for an event that failed, or kReplayDiverged.
@@ -103,14 +129,16 @@ int replay(engine::World& world, const Recording& recording, std::int64_t& ran) 
         return 2;
       }
     }
-    if (!f.ran || quit) break;
+    // A frame that ran is run again, even after a quit among its events: a window run ends
+    // after the frame in which its script quits.
+    if (!f.ran) break;
     world.frame(f.seconds);
     ++ran;
     if (stateHash(world) != f.stateHash) {
-      world.log().error("replay: frame " + std::to_string(ran) +
-                        " went another way than in the recording; the run is not reproduced from here on");
+      world.log().error(replayDivergedText(ran));
       return kReplayDiverged;
     }
+    if (quit) break;
   }
   return 0;
 }

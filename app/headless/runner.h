@@ -66,6 +66,13 @@ struct HeadlessOptions {
 
 // Exit code of a replay whose run went another way than the recording's.
 inline constexpr int kReplayDiverged = 3;
+// The log line of a replay that left its recording at `frame` (counted from 1).
+std::string replayDivergedText(std::int64_t frame);
+
+// The world's settings a recording keeps besides the launch choices ("screen" size, whether input
+// is "mouseAndKeyboard"), taken from the world as the run starts, and put back before a replay.
+void recordSettings(engine::World& world, Recording& recording);
+void applyRecordedSettings(engine::World& world, const Recording& recording);
 
 // Runs the frames; writes the report (also after a script error). Returns the process exit code:
 // 0, 1 when the report or a save could not be written, 2 for a script error, kReplayDiverged.

@@ -80,27 +80,31 @@ void DeviceInput::onFocus(bool focused) {
   if (!focused) leftHeld_ = rightHeld_ = false;
 }
 
-void DeviceInput::apply(engine::Input& input) {
+void DeviceInput::apply(engine::Input& input, DeviceEventLog log) {
+  auto setAxis = [&](const char* name, float value) {
+    input.setAxis(name, value);
+    log.axis(name, value);
+  };
   // The mouse turns the view only while the cursor is captured; a free cursor looks only by
   // dragging the look pad, which the pointer router writes to the same axes.
   if (captured_) {
-    input.setAxis("Mouse X", motion_.x * kMouseAxisPerPixel);
-    input.setAxis("Mouse Y", -motion_.y * kMouseAxisPerPixel);
+    setAxis("Mouse X", motion_.x * kMouseAxisPerPixel);
+    setAxis("Mouse Y", -motion_.y * kMouseAxisPerPixel);
     lookWritten_ = true;
   } else if (lookWritten_) {
-    input.setAxis("Mouse X", 0.0f);
-    input.setAxis("Mouse Y", 0.0f);
+    setAxis("Mouse X", 0.0f);
+    setAxis("Mouse Y", 0.0f);
     lookWritten_ = false;
   }
-  input.setAxis("Mouse ScrollWheel", scroll_);
+  setAxis("Mouse ScrollWheel", scroll_);
   motion_ = {};
   scroll_ = 0;
 
   auto held = [&](int key) { return window_ && glfwGetKey(window_, key) == GLFW_PRESS; };
   float h = (held(GLFW_KEY_D) || held(GLFW_KEY_RIGHT) ? 1.0f : 0.0f) - (held(GLFW_KEY_A) || held(GLFW_KEY_LEFT) ? 1.0f : 0.0f);
   float v = (held(GLFW_KEY_W) || held(GLFW_KEY_UP) ? 1.0f : 0.0f) - (held(GLFW_KEY_S) || held(GLFW_KEY_DOWN) ? 1.0f : 0.0f);
-  if (h != lastHorizontal_) input.setAxis("Horizontal", h);
-  if (v != lastVertical_) input.setAxis("Vertical", v);
+  if (h != lastHorizontal_) setAxis("Horizontal", h);
+  if (v != lastVertical_) setAxis("Vertical", v);
   lastHorizontal_ = h;
   lastVertical_ = v;
 
@@ -112,21 +116,25 @@ void DeviceInput::apply(engine::Input& input) {
     if (it == names.end()) names.emplace_back(b.name, down);
     else it->second = it->second || down;
   }
-  for (auto& [name, down] : names) write(input, name, down);
+  for (auto& [name, down] : names) write(input, name, down, log);
   // A tap shorter than a frame would be lost between two snapshots.
   for (int key : pulses_)
     for (const auto& b : keyBindings())
-      if (b.glfwKey == key && !held(key)) input.pulseButton(b.name);
+      if (b.glfwKey == key && !held(key)) {
+        input.pulseButton(b.name);
+        log.pulse(b.name);
+      }
   pulses_.clear();
 
-  write(input, "Fire1", leftHeld_ && !leftConsumed_);
-  write(input, "Fire2", rightHeld_);
+  write(input, "Fire1", leftHeld_ && !leftConsumed_, log);
+  write(input, "Fire2", rightHeld_, log);
 }
 
-void DeviceInput::write(engine::Input& input, const std::string& name, bool held) {
+void DeviceInput::write(engine::Input& input, const std::string& name, bool held, DeviceEventLog& log) {
   auto it = written_.find(name);
   if (it != written_.end() && it->second == held) return;
   input.setButton(name, held);
+  log.button(name, held);
   written_[name] = held;
 }
 

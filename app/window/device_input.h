@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/headless/device_events.h"
 #include "engine/input.h"
 #include "engine/math.h"
 
@@ -28,8 +29,9 @@ const std::vector<KeyBinding>& keyBindings();
 class DeviceInput {
  public:
   void attach(GLFWwindow* window);
-  // Writes this frame's device state into `input`; clears per-frame motion and wheel.
-  void apply(engine::Input& input);
+  // Writes this frame's device state into `input`; clears per-frame motion and wheel. Each write
+  // goes to `log` as well (a recording).
+  void apply(engine::Input& input, DeviceEventLog log = {});
 
   // Mouse clicks in screen pixels (origin top-left) since the last apply, for the UI hit tests.
   struct Click {
@@ -74,7 +76,7 @@ class DeviceInput {
   // changes, so a touch control holding the same name is not overwritten every frame.
   std::map<std::string, bool, std::less<>> written_;
   float lastHorizontal_ = 0, lastVertical_ = 0;
-  void write(engine::Input& input, const std::string& name, bool held);
+  void write(engine::Input& input, const std::string& name, bool held, DeviceEventLog& log);
 };
 
 }  // namespace app

@@ -11,8 +11,9 @@ namespace app {
 
 class PointerRouter {
  public:
-  // Call once per frame before DeviceInput::apply.
-  void route(engine::World& world, DeviceInput& devices);
+  // Call once per frame before DeviceInput::apply. What reaches the UI and the touch controls
+  // goes to `log` as well (a recording).
+  void route(engine::World& world, DeviceInput& devices, DeviceEventLog log = {});
 
  private:
   static bool onTouchButton(const engine::TouchControls& touch, engine::Vec2 point);

@@ -8,18 +8,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/headless/runner.h"
 #include "app/window/audio_output.h"
 #include "app/window/device_input.h"
 #include "app/window/frame_stats.h"
 #include "app/window/gl_renderer.h"
-#include "app/window/scope_steering.h"
+#include "app/headless/scope_steering.h"
 #include "app/window/screenshot.h"
 #include "app/window/sound_bridge.h"
 #include "app/window/pointer_router.h"
 #include "engine/camera.h"
 #include "engine/world.h"
+#include "platform/http/http_get.h"
 
 namespace app {
 
@@ -61,7 +64,7 @@ void quietErrors(int, const char*) {}
 
 }  // namespace
 
-int runWindow(const WindowOptions& options, engine::World& world) {
+int runWindow(WindowOptions& options, engine::World& world) {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!display || !*display) && (!wayland || !*wayland)) return kWindowNoDisplay;
@@ -70,8 +73,8 @@ int runWindow(const WindowOptions& options, engine::World& world) {
   if (!glfw.ok) return kWindowNoDisplay;
 
   const bool offscreen = !options.screenshotPath.empty();
-  // A screenshot needs a last frame: without a count it is the first.
-  const int frames = offscreen && options.frames <= 0 ? 1 : options.frames;
+  // A screenshot needs a last frame: without a count it is the first (a replay's is its own last).
+  const int frames = offscreen && options.frames <= 0 && !options.replay ? 1 : options.frames;
   const int width = options.width > 0 ? options.width : 1280;
   const int height = options.height > 0 ? options.height : 720;
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -119,8 +122,19 @@ int runWindow(const WindowOptions& options, engine::World& world) {
     }
 
     DeviceInput devices;
-    world.input().mouseAndKeyboard = true;
+    const Recording* replay = options.replay;
+    options.replayStatus = 0;
+    // A replay keeps the input kind and screen its recording set; the devices only close the window.
+    if (!replay) world.input().mouseAndKeyboard = true;
     devices.attach(window);
+    if (options.record) {
+      platform::HttpGet::waitWhenPolled = true;
+      recordSettings(world, *options.record);
+      options.record->settings["screen"] = std::to_string(width) + " " + std::to_string(height);
+    }
+    if (replay) platform::HttpGet::waitWhenPolled = true;
+    std::size_t nextRecorded = 0;
+    engine::Vec2 lastScreen{-1, -1};
     AudioOutput audio;
     std::string why;
     if (!offscreen && !audio.open(&why)) world.log().debug("sound off: " + why);
@@ -135,17 +149,72 @@ int runWindow(const WindowOptions& options, engine::World& world) {
       glfwPollEvents();
       int fbW = width, fbH = height;
       if (!offscreen) glfwGetFramebufferSize(window, &fbW, &fbH);
-      world.gui().screenSize = {static_cast<float>(fbW), static_cast<float>(fbH)};
-      pointer.route(world, devices);
-      devices.apply(world.input());
-      devices.takeScopePresses();  // the right button is "Fire2", which raises and lowers the scope
-      steerScope(world, 0, devices.takeZoomNotches());
-      if (devices.takeEscapePresses() % 2 == 1) escapePressed(world);
-      const bool keepGoing = !options.beforeFrame || options.beforeFrame(world, world.time().unscaledTime);
-
-      float dt = offscreen ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
+      bool keepGoing = true;
+      float dt = 0;
+      RecordedFrame recorded;
+      if (replay) {
+        // The recording's frame instead of the devices; a quit among its events is followed by
+        // the recording itself, which ends where the run did.
+        if (nextRecorded >= replay->frames.size() || !replay->frames[nextRecorded].ran) break;
+        const RecordedFrame& f = replay->frames[nextRecorded++];
+        bool quit = false;
+        for (const auto& e : f.events)
+          if (std::string err = ScriptPlayer::applyAction(world, e, quit); !err.empty()) {
+            world.log().error("replay: " + err);
+            options.replayStatus = 2;
+            keepGoing = false;
+          }
+        if (options.beforeFrame) keepGoing = options.beforeFrame(world, world.time().unscaledTime, nullptr) && keepGoing;
+        dt = f.seconds;
+        // Shown at the pace it was played, unless only its picture is wanted.
+        if (!offscreen) {
+          const auto due = last + std::chrono::duration<double>(dt);
+          std::this_thread::sleep_until(due);
+          start = std::chrono::steady_clock::now();
+        }
+      } else {
+        DeviceEventLog log{options.record ? &recorded.events : nullptr, world.time().unscaledTime};
+        const engine::Vec2 screen{static_cast<float>(fbW), static_cast<float>(fbH)};
+        if (!(screen == lastScreen)) log.screen(screen);
+        lastScreen = screen;
+        world.gui().screenSize = screen;
+        pointer.route(world, devices, log);
+        devices.apply(world.input(), log);
+        devices.takeScopePresses();  // the right button is "Fire2", which raises and lowers the scope
+        if (const float notches = devices.takeZoomNotches(); notches != 0.0f) {
+          steerScope(world, 0, notches);
+          log.zoom(notches);
+        }
+        if (devices.takeEscapePresses() % 2 == 1) {
+          escapePressed(world);
+          log.escape();
+        }
+        keepGoing = !options.beforeFrame ||
+                    options.beforeFrame(world, world.time().unscaledTime, options.record ? &recorded.events : nullptr);
+        dt = offscreen ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
+      }
       last = start;
       world.frame(dt);
+      if (options.record) {
+        recorded.seconds = dt;
+        recorded.stateHash = stateHash(world);
+        options.record->frames.push_back(std::move(recorded));
+      }
+      if (replay && options.replayStatus == 0 && stateHash(world) != replay->frames[nextRecorded - 1].stateHash) {
+        world.log().error(replayDivergedText(nextRecorded));
+        options.replayStatus = kReplayDiverged;
+        keepGoing = false;
+      }
+      if (replay) {
+        // Events after the run's last frame (its quit) belong to no frame; they still count.
+        while (nextRecorded < replay->frames.size() && !replay->frames[nextRecorded].ran) {
+          bool quit = false;
+          for (const auto& e : replay->frames[nextRecorded].events) ScriptPlayer::applyAction(world, e, quit);
+          ++nextRecorded;
+        }
+        // The recording's own end: its last frame has run.
+        if (nextRecorded >= replay->frames.size()) keepGoing = false;
+      }
 
       const bool outOfTime = options.realSeconds > 0 &&
                              std::chrono::duration<double>(start - began).count() >= options.realSeconds;

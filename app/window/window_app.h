@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/headless/recording.h"
+#include "app/headless/script.h"
+
 namespace engine {
 class World;
 }
@@ -24,9 +27,20 @@ struct WindowOptions {
   // Called every frame after the devices are read and before the world steps, with the world's
   // unscaled clock in seconds (so a script keeps its timing while the game is paused and a
   // screenshot run is the same on every machine). Returning false ends the run after this frame.
-  std::function<bool(engine::World&, double realSeconds)> beforeFrame;
+  // Script actions applied go to `applied` when it is given (a recording).
+  std::function<bool(engine::World&, double realSeconds, std::vector<ScriptAction>* applied)> beforeFrame;
   // Called after each frame is drawn: files to write this frame's picture to (script screenshots).
   std::function<std::vector<std::string>()> screenshotsDue;
+  // Filled frame by frame: the device input and script actions before each frame, its length and
+  // the state hash after it, the same as a headless recording. The catalogue download is then
+  // waited for as in a headless run, so that it lands on the same frame in a replay.
+  Recording* record = nullptr;
+  // Played instead of the devices: each recorded frame's events and length, its state hash
+  // checked after it. The run ends after the recording's last frame (or when the window closes);
+  // without a screenshot each frame lasts its recorded length of real time.
+  const Recording* replay = nullptr;
+  // Set by a replay: 0, 2 for an event that could not be applied, or kReplayDiverged.
+  int replayStatus = 0;
 };
 
 // Exit codes besides 0 (done) and 1 (the screenshot could not be written).
@@ -35,6 +49,6 @@ inline constexpr int kWindowNoGl = 4;       // a window but no OpenGL 3.3: run h
 
 // Runs until the window closes, the game quits, `frames` frames have run or `realSeconds` have passed. With a screenshot path
 // every frame lasts exactly 1/60 s of game time, so the picture is the same on every run.
-int runWindow(const WindowOptions& options, engine::World& world);
+int runWindow(WindowOptions& options, engine::World& world);
 
 }  // namespace app

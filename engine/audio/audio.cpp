@@ -23,20 +23,44 @@ float AudioSystem::clipLength(std::string_view clip) const {
   return it == lengths_.end() ? 1.0f : it->second;
 }
 
+namespace {
+
+// Drops the oldest quarter of a full record; returns how many went.
+template <class T>
+std::size_t makeRoom(std::vector<T>& kept) {
+  if (kept.size() < AudioSystem::kKeptPlays) return 0;
+  const std::size_t drop = AudioSystem::kKeptPlays / 4;
+  kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(drop));
+  return drop;
+}
+
+}  // namespace
+
 std::uint64_t AudioSystem::record(AudioPlay play) {
   play.id = nextId_++;
   play.frame = world_->time().frameCount;
+  droppedPlays_ += static_cast<std::int64_t>(makeRoom(plays_));
+  if (auto it = counts_.find(play.clip); it != counts_.end()) ++it->second;
+  else counts_.emplace(play.clip, 1);
   plays_.push_back(std::move(play));
   return plays_.back().id;
 }
 
+void AudioSystem::recordStop(std::uint64_t id) {
+  droppedStops_ += static_cast<std::int64_t>(makeRoom(stops_));
+  stops_.push_back(id);
+}
+
 int AudioSystem::count(std::string_view clip) const {
-  return static_cast<int>(std::count_if(plays_.begin(), plays_.end(), [&](const AudioPlay& p) { return p.clip == clip; }));
+  auto it = counts_.find(clip);
+  return it == counts_.end() ? 0 : it->second;
 }
 
 void AudioSystem::clear() {
   plays_.clear();
   stops_.clear();
+  counts_.clear();
+  droppedPlays_ = droppedStops_ = 0;
 }
 
 void AudioSystem::playClipAtPoint(World& world, std::string_view clip, Vec3 position, float volume) {

@@ -1,6 +1,8 @@
 #pragma once
-// What the world plays: a record of every sound started and stopped, the master volume and the
-// clip lengths. The front end drains the record each frame into real sound; tests read it.
+// What the world plays: a record of the sounds started and stopped, the master volume and the
+// clip lengths. The front end drains the record each frame into real sound; tests read it. A run
+// without a front end never drains it, so the record keeps only the newest kKeptPlays plays and
+// stops and counts the rest: its memory stays flat however long the run.
 
 #include <cstdint>
 #include <map>
@@ -48,14 +50,22 @@ class AudioSystem : public WorldSystem {
   // A sound heard the same everywhere (a click, a jingle, a notice): no position, no source.
   static void playFlat(World& world, std::string_view clip, float volume = 1.0f);
 
+  // At most this many plays (and stops) are kept; past it the oldest quarter is dropped at once,
+  // so the kept ones are always the newest (at least three quarters of this many).
+  static constexpr std::size_t kKeptPlays = 4096;
+
+  // The newest plays and stops since the last clear(), oldest first.
   const std::vector<AudioPlay>& plays() const { return plays_; }
   const std::vector<std::uint64_t>& stops() const { return stops_; }
-  // Number of recorded plays of `clip`.
+  // Plays of `clip` since the last clear(), dropped ones included.
   int count(std::string_view clip) const;
+  // Plays and stops since the last clear() that are no longer kept.
+  std::int64_t droppedPlays() const { return droppedPlays_; }
+  std::int64_t droppedStops() const { return droppedStops_; }
   void clear();
 
   std::uint64_t record(AudioPlay play);
-  void recordStop(std::uint64_t id) { stops_.push_back(id); }
+  void recordStop(std::uint64_t id);
 
  private:
   World* world_;
@@ -63,6 +73,8 @@ class AudioSystem : public WorldSystem {
   std::map<std::string, float, std::less<>> lengths_;
   std::vector<AudioPlay> plays_;
   std::vector<std::uint64_t> stops_;
+  std::map<std::string, int, std::less<>> counts_;  // per clip, since the last clear()
+  std::int64_t droppedPlays_ = 0, droppedStops_ = 0;
   std::uint64_t nextId_ = 1;
 };
 

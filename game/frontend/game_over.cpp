@@ -53,6 +53,9 @@ void GameOver::start() {
   }
   write(LevelscoreText, std::to_string(Levelscore));
   if (LevelSelection::Selected() >= kLastLevel) show(nextbutton, false);
+  // The next level's data is damaged: there is nothing to go on to.
+  if (auto levels = LevelSelection::instance; levels.assigned() && !levels->Playable(levels->CurrentLevel + 1))
+    show(nextbutton, false);
 }
 
 void GameOver::update() {

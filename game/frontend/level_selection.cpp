@@ -25,11 +25,20 @@ void LevelSelection::start() {
   if (levels.empty()) return;
   auto record = frontend::liveRecord();
   const int unlocked = record ? record->levelsUnlocked : 0;
-  const int playable = std::min(unlocked, static_cast<int>(levels.size()));
-  for (int i = 0; i < playable; ++i)
+  const int open = std::min(unlocked, static_cast<int>(levels.size()));
+  int highest = 0;  // the highest unlocked level that can be played
+  for (int i = 0; i < open; ++i) {
+    if (!Playable(i + 1)) continue;
     if (levels[static_cast<std::size_t>(i)]) levels[static_cast<std::size_t>(i)]->interactable = true;
-  levelIndex = std::max(playable - 1, 0);
-  PlayLevel(playable >= 1 ? playable : 1);
+    highest = i + 1;
+  }
+  levelIndex = std::max(highest - 1, 0);
+  PlayLevel(highest >= 1 ? highest : 1);
+}
+
+bool LevelSelection::Playable(int level) const {
+  return level < 1 || static_cast<std::size_t>(level) > unavailable.size() ||
+         unavailable[static_cast<std::size_t>(level - 1)].empty();
 }
 
 void LevelSelection::update() {
@@ -56,6 +65,11 @@ void LevelSelection::PlayLevel(int LevelNo) {
 void LevelSelection::PlayGame() {
   auto record = frontend::liveRecord();
   if (!record || record->levelsUnlocked < CurrentLevel) return;
+  if (!Playable(CurrentLevel)) {
+    world().log().warning("level " + std::to_string(CurrentLevel) + " cannot be played: " +
+                          unavailable[static_cast<std::size_t>(CurrentLevel - 1)]);
+    return;
+  }
   frontend::show(Loading, true);
   PlayUIButtonSound();
   world().loadSceneAsync("GameplayScene");

@@ -32,6 +32,9 @@ class LevelSelection : public engine::Behaviour {
   std::string buttonSound;
   engine::Ref<engine::Text> levelNumberText;
   int levelIndex = 0;
+  // Why each level (entry k is level k + 1) cannot be played, empty where it can: a level whose
+  // data is damaged shows locked and is never started. Missing entries count as playable.
+  std::vector<std::string> unavailable;
 
   void awake() override;
   void start() override;
@@ -42,6 +45,9 @@ class LevelSelection : public engine::Behaviour {
   void PlayGame();
   void back();
   void PlayUIButtonSound();
+
+  // False for a level marked unavailable.
+  bool Playable(int level) const;
 
   // The preview group (0 to 4) of a level, -1 outside 1 to 30.
   static int PreviewOf(int level);

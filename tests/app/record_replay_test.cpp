@@ -70,7 +70,7 @@ TEST_F(RecordReplay, AKillCameraMissionReplaysToTheSameReport) {
 
   // Replayed into its own folder (the original's is left alone), frame by frame.
   const std::string before = readText(data / "Saved GameData");
-  ASSERT_EQ(run("--replay '" + rec.string() + "' --report '" + (dir / "b.json").string() + "'", dir / "o2"), 0)
+  ASSERT_EQ(run("--headless --replay '" + rec.string() + "' --report '" + (dir / "b.json").string() + "'", dir / "o2"), 0)
       << readText(dir / "o2");
   const json replayed = readJson(dir / "b.json");
   EXPECT_EQ(replayed, original) << "the replay's report differs";
@@ -83,7 +83,7 @@ TEST_F(RecordReplay, AKillCameraMissionReplaysToTheSameReport) {
   const std::size_t hashAt = tampered.rfind(' ', tampered.find('\n', at + 1));
   tampered.replace(hashAt + 1, tampered.find('\n', at + 1) - hashAt - 1, "12345");
   std::ofstream(dir / "bad.rec") << tampered;
-  EXPECT_EQ(run("--replay '" + (dir / "bad.rec").string() + "'", dir / "o3"), 3);
+  EXPECT_EQ(run("--headless --replay '" + (dir / "bad.rec").string() + "'", dir / "o3"), 3);
   EXPECT_NE(readText(dir / "o3").find("replay: frame 100 went another way"), std::string::npos) << readText(dir / "o3");
 }
 
@@ -94,7 +94,8 @@ TEST_F(RecordReplay, DamagedOrMisusedRecordingsAreRefused) {
       {"--replay '" + (dir / "junk.rec").string() + "'", "is not a recording"},
       {"--replay '" + (dir / "cut.rec").string() + "'", "line 3: a damaged frame"},
       {"--replay '" + dir.string() + "'", "is not a recording file"},
-      {"--record '" + (dir / "x.rec").string() + "' --scene Empty --frames 1", "add --headless"},
+      {"--replay '" + (dir / "junk.rec").string() + "' --script '" + (dir / "junk.rec").string() + "'", "takes no --script"},
+      {"--headless --scene Empty --frames 1 --record '" + (dir / "no" / "x.rec").string() + "'", "cannot write the recording"},
   };
   for (const auto& [args, want] : cases) {
     SCOPED_TRACE(args);

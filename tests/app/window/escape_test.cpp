@@ -1,7 +1,7 @@
 // Escape in the window pauses a running mission and resumes it, through the HUD's own buttons.
 #include <gtest/gtest.h>
 
-#include "app/window/scope_steering.h"
+#include "app/headless/scope_steering.h"
 #include "content/content.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_play.h"

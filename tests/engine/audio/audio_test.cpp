@@ -95,6 +95,36 @@ TEST_F(Audio, ClipAtPointIsAPositionedOneShot) {
   EXPECT_TRUE(sys().plays().empty());
 }
 
+// A run that never drains the record (headless, hours long) keeps a bounded tail of it: the
+// newest plays in order, with the whole run still counted.
+TEST_F(Audio, TheRecordKeepsTheNewestPlaysAndCountsTheRest) {
+  src->clip = "alarm";
+  src->loop = true;
+  const int n = static_cast<int>(AudioSystem::kKeptPlays) * 3 + 7;
+  std::uint64_t lastId = 0;
+  for (int i = 0; i < n; ++i) {
+    src->playOneShot(i % 2 ? "shot" : "bolt");
+    src->play();  // a restart also records the stop of the voice before it
+    lastId = sys().plays().back().id;
+  }
+  const auto& kept = sys().plays();
+  ASSERT_LE(kept.size(), AudioSystem::kKeptPlays);
+  EXPECT_GE(kept.size(), AudioSystem::kKeptPlays * 3 / 4);
+  EXPECT_EQ(kept.back().id, lastId);
+  for (std::size_t i = 1; i < kept.size(); ++i) ASSERT_EQ(kept[i].id, kept[i - 1].id + 1) << "a gap at " << i;
+  EXPECT_EQ(sys().droppedPlays() + static_cast<std::int64_t>(kept.size()), 2 * n);
+  EXPECT_LE(sys().stops().size(), AudioSystem::kKeptPlays);
+  EXPECT_EQ(sys().droppedStops() + static_cast<std::int64_t>(sys().stops().size()), n - 1);
+  EXPECT_EQ(sys().count("bolt"), (n + 1) / 2);
+  EXPECT_EQ(sys().count("shot"), n / 2);
+  EXPECT_EQ(sys().count("alarm"), n);
+  sys().clear();
+  EXPECT_EQ(sys().count("alarm"), 0);
+  EXPECT_EQ(sys().droppedPlays(), 0);
+  src->playOneShot("shot");
+  EXPECT_EQ(sys().count("shot"), 1);
+}
+
 }  // namespace
 
 namespace {

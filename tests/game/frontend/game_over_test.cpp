@@ -164,6 +164,14 @@ TEST_F(GameOverTest, NextButtonHiddenFromTheLastLevel) {
     visit(level);
     EXPECT_EQ(screen->nextbutton->activeSelf(), visible) << level;
   }
+  // Nor is a level offered whose data could not be loaded.
+  levels->unavailable.assign(LevelSelection::kLevels, "");
+  levels->unavailable[5 - 1] = "its entry in the level file is damaged";
+  for (auto [level, visible] : {std::pair{4, false}, std::pair{5, true}}) {
+    GameOver::leveldone = true;
+    visit(level);
+    EXPECT_EQ(screen->nextbutton->activeSelf(), visible) << level;
+  }
 }
 
 TEST_F(GameOverTest, NextLevelSelectsTheFollowingLevel) {

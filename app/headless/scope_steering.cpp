@@ -1,4 +1,4 @@
-#include "app/window/scope_steering.h"
+#include "app/headless/scope_steering.h"
 
 #include <algorithm>
 #include <cmath>
