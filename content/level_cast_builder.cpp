@@ -393,7 +393,7 @@ class Builder {
 
   // A wanderer: an animal that picks spots around its home, runs there or stands. Its character
   // controller is its only volume, so it is also its hit zone.
-  void wanderer(const WandererSpec& spec, int index, int k) {
+  void wanderer(const WandererSpec& spec, int k) {
     auto body = w_.createObject(spec.name, root_);
     const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(std::max(1, spec.count));
     body->setPosition(ground(spec.home + Vec3{std::sin(a) * spec.range * 0.4f, 0, std::cos(a) * spec.range * 0.4f}) +
@@ -446,7 +446,6 @@ class Builder {
     wander->Speed = spec.speed;
     wander->IdlePose = "Idle";
     wander->RunPose = "Run";
-    (void)index;
   }
 
   // A truck: cab, bed and wheels, tagged "Vehicle"; bullets stop at it.
@@ -604,7 +603,7 @@ void buildLevelCast(World& world, const Ref<GameObject>& levelRoot, const LevelS
   for (std::size_t i = 0; i < level.cast.walkers.size(); ++i) b.walkers(level.cast.walkers[i], static_cast<int>(i));
   for (std::size_t i = 0; i < level.cast.animals.size(); ++i) b.animal(level.cast.animals[i], static_cast<int>(i));
   for (std::size_t i = 0; i < level.cast.wanderers.size(); ++i)
-    for (int k = 0; k < level.cast.wanderers[i].count; ++k) b.wanderer(level.cast.wanderers[i], static_cast<int>(i), k);
+    for (int k = 0; k < level.cast.wanderers[i].count; ++k) b.wanderer(level.cast.wanderers[i], k);
   for (std::size_t i = 0; i < level.cast.movers.size(); ++i) b.mover(level.cast.movers[i], static_cast<int>(i));
   for (std::size_t i = 0; i < level.cast.stuck.size(); ++i) b.stuckPose(level.cast.stuck[i], static_cast<int>(i));
   for (std::size_t i = 0; i < level.cast.hazards.size(); ++i) b.hazard(level.cast.hazards[i], static_cast<int>(i));
