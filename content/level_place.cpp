@@ -10,6 +10,7 @@
 #include "game/environment/environment_setting.h"
 #include "game/frontend/level_selection.h"
 #include "game/frontend/mode_selection.h"
+#include "game/player/action_presets.h"
 #include "game/player/as_action_camera.h"
 #include "game/player/scope_readout.h"
 #include "kit/environment_holder.h"
@@ -130,8 +131,12 @@ void buildActionCamera(engine::World& world) {
   camera->setEnabled(false);
   auto cam = o->addComponent<AS_ActionCamera>();
   cam->HaveAnotherTimeSytem = true;  // the pause and the briefing own the time scale
-  auto preset = world.createObject("AP_BulletFollowPreset", o);
-  cam->ActionPresets.push_back(preset->addComponent<AP_BulletFollowPreset>());
+  // One is drawn per bullet.
+  cam->ActionPresets.push_back(world.createObject("AP_BulletFollowPreset", o)->addComponent<AP_BulletFollowPreset>());
+  cam->ActionPresets.push_back(world.createObject("AP_FastHitPreset", o)->addComponent<AP_FastHitPreset>());
+  cam->ActionPresets.push_back(world.createObject("AP_HitSlowPreset", o)->addComponent<AP_HitSlowPreset>());
+  cam->ActionPresets.push_back(world.createObject("AP_SlowHitPreset", o)->addComponent<AP_SlowHitPreset>());
+  cam->ActionPresets.push_back(world.createObject("AP_SlowMotionPreset", o)->addComponent<AP_SlowMotionPreset>());
 }
 
 void buildScopeReadout(engine::World& world, const Ref<GameObject>& scopeOverlay, const Ref<engine::Camera>& camera) {

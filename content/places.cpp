@@ -5,17 +5,30 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "content/bodies.h"
+#include "content/human_motion.h"
 #include "content/landscape_batch.h"
+#include "engine/anim/animator.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/characters/civilian_ai.h"
+#include "game/characters/enemy_ai.h"
+#include "game/core/game_play.h"
 #include "game/mission/enemy_fled.h"
 #include "game/mission/levelfailed.h"
+#include "game/mission/ring_pickup.h"
+#include "game/mission/trigger.h"
 #include "game/mission/trigger_event.h"
 #include "game/mission/zone_body.h"
+#include "game/props/animated_sway.h"
 #include "game/props/camera_look_at.h"
+#include "game/props/disable_object_c.h"
 #include "game/props/enable_disable_after_seconds.h"
 #include "game/props/jeep_stopper.h"
+#include "game/props/play_anim_on_key_up.h"
+#include "game/props/random_animation.h"
 #include "game/props/rotate.h"
 #include "game/props/route_driver.h"
 #include "kit/spinner.h"
@@ -62,6 +75,9 @@ PropSpec prop(const json& j) {
   p.replaceOnStop = j.value("replaceOnStop", false);
   p.appearAfter = j.value("appearAfter", 0.0f);
   p.spin = j.value("spin", 0.0f);
+  p.people = j.value("people", 0);
+  if (p.people < 0 || p.people > 12) throw std::runtime_error("people must be 0 to 12");
+  p.rider = j.value("rider", std::string());
   return p;
 }
 
@@ -93,6 +109,38 @@ bool readFile(const std::filesystem::path& file, std::string& text) {
 
 Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
+// Hands the place's prisoners and boats to the gameplay controller, whose counts the action
+// camera's follow rule reads.
+class PlaceCounts : public engine::Behaviour {
+ public:
+  int prisoners = 0;
+  int boats = 0;
+  void start() override {
+    if (auto gp = GamePlay::instance) {
+      gp->prisonerCount = prisoners;
+      gp->BoatCount = boats;
+    }
+  }
+};
+
+// Flags and grazing animals keep time with a two-state animator: at rest, or the motion that
+// `RandomAnimation` starts when the prop is shown.
+engine::AnimatorControllerPtr propController(const char* name, const char* moving, float seconds) {
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->name = name;
+  c->addState("Rest", 1.0f, true).addState(moving, seconds, true);
+  c->defaultState = "Rest";
+  return c;
+}
+engine::AnimatorControllerPtr flagController() {
+  static const auto shared = propController("Flag", "Wave", 1.4f);
+  return shared;
+}
+engine::AnimatorControllerPtr grazerController() {
+  static const auto shared = propController("Grazer", "Graze", 4.0f);
+  return shared;
+}
+
 // The pieces of one place: static parts merged into a few meshes, solid volumes, and the moving
 // props as objects of their own.
 class PlaceBuilder {
@@ -101,6 +149,7 @@ class PlaceBuilder {
                const std::function<float(float, float)>& groundAt)
       : world_(world), level_(level), eye_(eye), groundAt_(groundAt) {
     root_ = world.createObject("Place", parent);
+    parent_ = parent;
     for (const auto& t : level.targets) people_.insert(people_.end(), t.positions.begin(), t.positions.end());
     for (const auto& o : level.others) people_.push_back(o.position);
     people_.insert(people_.end(), level.civilians.begin(), level.civilians.end());
@@ -109,6 +158,11 @@ class PlaceBuilder {
   void build(const PlaceSpec& place) {
     for (const auto& p : place.props) prop(p);
     for (const auto& z : place.zones) zone(z);
+    if (prisoners_ > 0 || boats_ > 0) {
+      auto counts = root_->addComponent<PlaceCounts>();
+      counts->prisoners = prisoners_;
+      counts->boats = boats_;
+    }
     int n = 0;
     for (auto& mesh : batch_.take()) {
       auto part = world_.createObject("PlaceMesh" + std::to_string(++n), root_);
@@ -216,9 +270,9 @@ class PlaceBuilder {
       solid("Pier", b, y, {0, 1.0f, 0}, {s.x, 0.3f, s.z});
     } else if (k == "lantern") {
       part(PrimitiveKind::Cylinder, b, y, {0, 1.1f, 0}, {0.12f, 1.1f, 0.12f}, {0.25f, 0.22f, 0.2f, 1});
-      glow(PrimitiveKind::Sphere, b, y, {0, 2.4f, 0}, {0.8f, 0.9f, 0.8f}, c({24.0f, 17.0f, 5.5f, 1}));
+      glow(PrimitiveKind::Sphere, b, y, {0, 2.4f, 0}, {0.8f, 0.9f, 0.8f}, c({7.0f, 3.6f, 0.9f, 1}));
       // A pool of light on the ground around it, readable from the vantage point at night.
-      glow(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {7.0f, 0.01f, 7.0f}, {5.0f, 3.8f, 1.6f, 1});
+      glow(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {7.0f, 0.01f, 7.0f}, {1.15f, 0.7f, 0.28f, 1});
     } else if (k == "fire") {
       glow(PrimitiveKind::Cone, b, y, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, {14.0f, 6.0f, 1.0f, 1});
       glow(PrimitiveKind::Cylinder, b, y, {0, 0.02f, 0}, {4.0f, 0.01f, 4.0f}, {3.0f, 2.0f, 0.9f, 1});
@@ -262,6 +316,7 @@ class PlaceBuilder {
       if (k == "radioHut") {
         part(PrimitiveKind::Cylinder, b, y, {s.x * 0.3f, s.y + 4.0f, 0}, {0.12f, 4.0f, 0.12f}, {0.6f, 0.6f, 0.62f, 1});
         part(PrimitiveKind::Sphere, b, y, {s.x * 0.3f, s.y + 8.1f, 0}, {0.35f, 0.35f, 0.35f}, {4.0f, 0.4f, 0.3f, 1});
+        hutDoor(b, y, s);
       }
       solid(k == "forge" ? "Forge" : "House", b, y, {0, s.y / 2, 0}, {s.x, s.y, s.z});
     } else if (k == "fort") {
@@ -303,6 +358,61 @@ class PlaceBuilder {
       for (float z = -s.z / 2; z <= s.z / 2 + 0.01f; z += 0.5f)
         for (float side : {-1.0f, 1.0f}) part(PrimitiveKind::Box, b, y, {side * s.x / 2, s.y / 2, z}, {0.06f, s.y, 0.06f}, iron);
       part(PrimitiveKind::Box, b, y, {0, s.y, 0}, {s.x, 0.1f, s.z}, iron);
+      // The captives stand in a row inside, turned towards the bars.
+      for (int i = 0; i < p.people; ++i) {
+        const float x = -s.x / 2 + (static_cast<float>(i) + 0.5f) * s.x / static_cast<float>(p.people);
+        const float z = (i % 2 ? 0.25f : -0.25f) * s.z;
+        person("Prisoner", "prisoner", root_, b + Quat::euler(0, y, 0) * Vec3{x, 0, z}, y + 180.0f + (i % 2 ? 25.0f : -20.0f), i);
+        ++prisoners_;
+      }
+    } else if (k == "flag") {
+      // A pole with a cloth that waves from its top edge.
+      const Color cloth = c({0.75f, 0.15f, 0.12f, 1});
+      const float h = s.y > 1.5f ? s.y : 7.0f;
+      part(PrimitiveKind::Cylinder, b, y, {0, h / 2, 0}, {0.14f, h / 2, 0.14f}, {0.55f, 0.55f, 0.55f, 1});
+      auto hinge = world_.createObject("Flag", root_);
+      hinge->setPosition(b + Vec3{0, h - 0.7f, 0});
+      auto swing = world_.createObject("Cloth", hinge);
+      swing->setLocalRotation(Quat::euler(0, y, 0));
+      shape("ClothPanel", swing, PrimitiveKind::Box, {0, 0, 1.1f}, {0.05f, 1.2f, 2.2f}, cloth);
+      hinge->addComponent<engine::Animator>(flagController());
+      auto sway = hinge->addComponent<AnimatedSway>();
+      sway->animator = hinge->getComponent<engine::Animator>();
+      sway->part = swing;
+      sway->state = "Wave";
+      sway->rest = {0, y, 0};
+      sway->amplitude = {0, 18, 6};
+      hinge->addComponent<RandomAnimation>("Wave");
+    } else if (k == "herd") {
+      // Goats or cattle around a point, heads going down to graze at their own pace.
+      const int n = std::max(1, p.people);
+      const Color hide = c({0.55f, 0.42f, 0.3f, 1});
+      for (int i = 0; i < n; ++i) {
+        const float a = static_cast<float>(i) * 2.4f;
+        const float r = 1.5f + 1.2f * static_cast<float>(i % 3);
+        auto beast = world_.createObject("Grazer", root_);
+        beast->setPosition(ground({b.x + std::cos(a) * r * s.x, 0, b.z + std::sin(a) * r * s.x}));
+        beast->setRotation(Quat::euler(0, y + static_cast<float>(i) * 67.0f, 0));
+        const Color coat = shade(hide, 0.8f + 0.1f * static_cast<float>(i % 3));
+        shape("Body", beast, PrimitiveKind::Box, {0, 0.75f * s.x, 0}, Vec3{0.5f, 0.5f, 1.1f} * s.x, coat);
+        for (float lx : {-0.18f, 0.18f})
+          for (float lz : {-0.4f, 0.4f}) shape("Leg", beast, PrimitiveKind::Box, Vec3{lx, 0.25f, lz} * s.x, Vec3{0.1f, 0.5f, 0.1f} * s.x, shade(coat, 0.8f));
+        auto neck = world_.createObject("Neck", beast);
+        neck->setLocalPosition(Vec3{0, 0.9f, 0.5f} * s.x);
+        shape("Head", neck, PrimitiveKind::Box, Vec3{0, 0.1f, 0.3f} * s.x, Vec3{0.26f, 0.28f, 0.42f} * s.x, shade(coat, 1.1f));
+        auto anim = beast->addComponent<engine::Animator>(grazerController());
+        anim->speed = 0.8f + 0.15f * static_cast<float>(i % 4);  // not in step with each other
+        auto sway = beast->addComponent<AnimatedSway>();
+        sway->animator = anim;
+        sway->part = neck;
+        sway->state = "Graze";
+        sway->rest = {-10, 0, 0};
+        sway->amplitude = {55, 0, 0};
+        sway->oneWay = true;
+        beast->addComponent<RandomAnimation>("Graze");
+      }
+    } else if (k == "rings") {
+      rings(p, b);
     } else if (k == "fence") {
       const Color wood = c({0.45f, 0.35f, 0.24f, 1});
       for (float x = -s.x / 2; x <= s.x / 2 + 0.01f; x += 2.0f) part(PrimitiveKind::Box, b, y, {x, 0.6f, 0}, {0.15f, 1.2f, 0.15f}, wood);
@@ -329,6 +439,106 @@ class PlaceBuilder {
     } else {
       world_.log().warning("places: level " + std::to_string(level_.level) + ": unknown prop kind '" + k + "'");
     }
+  }
+
+  // Gold rings on stakes around `centre`, each facing the vantage point and kept out of every
+  // line of sight to a person. A shot carries a ring to the counter at the vantage point; twelve
+  // clear the level.
+  void rings(const PropSpec& p, Vec3 centre) {
+    if (!ringCounter_) {
+      ringCounter_ = world_.createObject("RingCounter", root_);
+      ringCounter_->setPosition(eye_);
+      zones::makeZoneVolume(*ringCounter_, {4, 4, 4});
+      ringCounter_->addComponent<trigger>();
+    }
+    const int n = p.people > 0 ? p.people : trigger::kRingsToWin;
+    const float spread = p.size.x > 1.0f ? p.size.x : 12.0f;
+    const Color gold = p.hasColour ? p.colour : Color{1.6f, 1.2f, 0.3f, 1};
+    for (int i = 0; i < n; ++i) {
+      const float a = static_cast<float>(i) * 2.39996f;  // golden angle: evenly strewn
+      const float r = spread * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(n));
+      const float h = 1.3f + 0.5f * static_cast<float>(i % 3);
+      Vec3 at{centre.x + std::cos(a) * r, 0, centre.z + std::sin(a) * r};
+      at = unblocked(at, 0.8f, h + 0.7f);
+      const Vec3 foot = ground(at);
+      part(PrimitiveKind::Cylinder, foot, 0, {0, h * 0.5f - 0.3f, 0}, {0.08f, h * 0.5f - 0.3f, 0.08f}, {0.42f, 0.32f, 0.2f, 1});
+      auto ring = world_.createObject("Ring" + std::to_string(++ringCount_), root_);
+      ring->setTag("ring");
+      ring->setPosition(foot + Vec3{0, h, 0});
+      Vec3 toEye{eye_.x - foot.x, 0, eye_.z - foot.z};
+      if (toEye.length() > 1e-3f) ring->setRotation(Quat::lookRotation(toEye.normalized()));
+      for (int k = 0; k < 10; ++k) {
+        const float t = static_cast<float>(k) * 36.0f;
+        const float rad = t * engine::kDeg2Rad;
+        shape("Gold", ring, PrimitiveKind::Box, {std::cos(rad) * 0.5f, std::sin(rad) * 0.5f, 0}, {0.12f, 0.34f, 0.12f}, gold, {0, 0, t});
+      }
+      ring->addComponent<engine::BoxCollider>()->setSize({1.2f, 1.2f, 0.25f});
+      auto pickup = ring->addComponent<RingPickup>();
+      pickup->collector = ringCounter_;
+    }
+  }
+
+  // A person of the place who must not be harmed (a prisoner, a boatman), standing at rest.
+  // `at` is in world units when `parent` is the place, local to `parent` otherwise.
+  Ref<GameObject> person(const std::string& name, const std::string& tag, const Ref<GameObject>& parent, Vec3 at,
+                         float yaw, int index) {
+    static const Color rags[] = {{0.58f, 0.5f, 0.38f, 1}, {0.66f, 0.62f, 0.54f, 1}, {0.47f, 0.4f, 0.32f, 1}};
+    static const Color crew[] = {{0.2f, 0.5f, 0.85f, 1}, {0.95f, 0.8f, 0.25f, 1}, {0.9f, 0.35f, 0.25f, 1}};
+    BodyLook look;
+    look.clothes = tag == "prisoner" ? rags[index % 3] : crew[index % 3];
+    look.accent = tag == "prisoner" ? shade(look.clothes, 0.7f) : Color{0.95f, 0.95f, 0.9f, 1};
+    auto body = buildHumanBody(world_, name, tag, parent, parent == root_ ? Vec3{} : at, look);
+    if (parent == root_) body->setPosition(at);
+    body->setLocalRotation(Quat::euler(0, yaw, 0));
+    body->addComponent<engine::Animator>(humanAnimatorController());
+    body->addComponent<HumanPose>();
+    return body;
+  }
+
+  // The named target of the level gets on `vehicle` at `seat` (local): he rides where it drives,
+  // and his own legs stay still. Shot, his body falls where he was.
+  void seatRider(const std::string& name, const Ref<GameObject>& vehicle, Vec3 seat) {
+    Ref<GameObject> body;
+    if (parent_)
+      for (const auto& child : parent_->children())
+        if (child->name() == name && child->compareTag("Enemy")) {
+          body = Ref<GameObject>(child);
+          break;
+        }
+    if (!body) {
+      world_.log().warning("places: level " + std::to_string(level_.level) + ": no target '" + name + "' to ride " + vehicle->name());
+      return;
+    }
+    if (auto agent = body->getComponent<engine::NavMeshAgent>()) agent->setEnabled(false);
+    if (auto ai = body->getComponent<EnemyAI>()) {
+      // Seated: he neither walks a route, runs for a flee point nor comes for the player.
+      ai->wayPoint = nullptr;
+      ai->fleePoint = nullptr;
+      ai->attacker = true;
+      ai->detectRange = 0.0f;
+      ai->ignorePlayer = true;
+    }
+    if (auto rb = body->getComponent<engine::Rigidbody>()) rb->setIsKinematic(true);
+    body->setParent(vehicle, false);
+    body->setLocalPosition(seat);
+    body->setLocalRotation(Quat::identity());
+  }
+
+  // The radio hut's door swings open when Space is let go, light spilling out, and shuts again
+  // four seconds later.
+  void hutDoor(Vec3 b, float y, Vec3 s) {
+    auto open = world_.createObject("HutDoorOpen", root_);
+    open->setPosition(b);
+    open->setRotation(Quat::euler(0, y, 0));
+    shape("Doorway", open, PrimitiveKind::Box, {0, 1.0f, -s.z / 2 - 0.04f}, {1.0f, 1.9f, 0.06f}, {3.2f, 2.2f, 1.0f, 1});
+    shape("Door", open, PrimitiveKind::Box, {-0.55f - 0.5f, 1.0f, -s.z / 2 - 0.55f}, {0.08f, 2.0f, 1.1f}, {0.3f, 0.22f, 0.15f, 1});
+    auto swing = world_.createObject("HutDoorSwing", root_);
+    swing->addComponent<DisableObjectC>()->duration = 4.0f;
+    open->setActive(false);
+    swing->setActive(false);
+    auto key = world_.createObject("HutDoorKey", root_)->addComponent<PlayAnimOnKeyUp>();
+    key->mainProjectile = open;
+    key->mainParticleSystem = swing;
   }
 
   // Masts with a turning dish, searchlights that follow the player.
@@ -433,6 +643,13 @@ class PlaceBuilder {
       stopper->tyres = wheels;
       stopper->replaceOnStop = p.replaceOnStop;
     }
+    if (k == "boat") {
+      ++boats_;
+      // The crew stand on deck, the first at the stern by the cabin, the rest towards the bow.
+      for (int i = 0; i < p.people; ++i)
+        person("Boatman", "boatman", o, {i % 2 ? 0.45f : -0.45f, 0.95f, 0.9f - 1.3f * static_cast<float>(i)}, i == 0 ? 0.0f : 180.0f, i);
+    }
+    if (!p.rider.empty()) seatRider(p.rider, o, k == "jeep" ? Vec3{0.4f, 0.55f, -0.9f} : k == "boat" ? Vec3{0, 0.95f, 0.8f} : Vec3{0, 1.25f, -1.5f});
     if (p.appearAfter > 0.0f) {
       o->setActive(false);
       auto timer = world_.createObject(p.name + "Arrives", root_);
@@ -468,6 +685,11 @@ class PlaceBuilder {
   Vec3 eye_;
   const std::function<float(float, float)>& groundAt_;
   Ref<GameObject> root_;
+  Ref<GameObject> parent_;  // the level's object: its people are its children
+  int prisoners_ = 0;
+  int boats_ = 0;
+  Ref<GameObject> ringCounter_;
+  int ringCount_ = 0;
   LandscapeBatch batch_{80.0f};
   std::vector<Vec3> people_;
 };

@@ -35,6 +35,10 @@ struct PropSpec {
   bool replaceOnStop = false;
   float appearAfter = 0.0f;  // seconds after the level starts; 0: there from the start
   float spin = 0.0f;         // masts and fans: degrees per frame
+  // Cages: prisoners held in it; boats: boatmen aboard; herds: animals in it.
+  int people = 0;
+  // Vehicles: a target of the level (by name) who rides it; he moves with it and falls when shot.
+  std::string rider;
 };
 
 struct ZoneSpec {

@@ -34,15 +34,17 @@ RenderSettings RenderSettings::landscape(std::string_view name) {
     s.fogStart = 250.0f;
     s.fogEnd = 1200.0f;
   } else if (name == "DesertNight") {
+    // Moonlit: a deep blue sky and cool light, yet bright enough that a figure at 250 units
+    // still reads against the sand through the scope. The sun here is a high full moon.
     s.skyTop = {0.02f, 0.04f, 0.14f};
-    s.skyHorizon = {0.08f, 0.12f, 0.28f};
-    s.ambient = {0.14f, 0.16f, 0.26f};
-    s.sunDirection = {0.3f, -0.7f, 0.6f};
-    s.sunColor = {0.55f, 0.62f, 0.85f};
-    s.sunIntensity = 0.45f;
+    s.skyHorizon = {0.1f, 0.15f, 0.32f};
+    s.ambient = {0.17f, 0.21f, 0.36f};
+    s.sunDirection = {0.3f, -0.85f, 0.5f};
+    s.sunColor = {0.55f, 0.65f, 0.95f};
+    s.sunIntensity = 0.6f;
     s.fog = true;
-    s.fogColor = {0.07f, 0.1f, 0.22f};
-    s.fogDensity = 0.006f;
+    s.fogColor = {0.06f, 0.09f, 0.22f};
+    s.fogDensity = 0.003f;
   } else if (name == "Tropical") {
     s.skyTop = {0.3f, 0.6f, 0.85f};
     s.skyHorizon = {0.78f, 0.88f, 0.86f};

@@ -19,6 +19,13 @@
 namespace {
 constexpr const char* kCivilianAlarm = "Civilian in Danger. Help !!!";
 constexpr float kBodyRemovalSeconds = 1.0f;
+
+// People the player must not harm: a kill counts as a civilian's and pays nothing. Only the
+// "civilian" ones join the registry (soldiers chase or flee from those); prisoners and boatmen
+// are held in place.
+bool innocent(const engine::GameObject& o) {
+  return o.compareTag("civilian") || o.compareTag("prisoner") || o.compareTag("boatman");
+}
 }  // namespace
 
 void DamageManager::start() {
@@ -47,7 +54,7 @@ void DamageManager::ApplyDamage(int damage, const engine::Ref<engine::GameObject
       if (auto image = healthBarFiller->getComponent<engine::Image>())
         image->setFillAmount(static_cast<float>(hp) / static_cast<float>(maxHp));
     if (attacker) ApplyHitDirection(*attacker);
-  } else if (go().compareTag("civilian")) {
+  } else if (innocent(go())) {
     if (!hitsound.empty())
       if (auto audio = getComponent<engine::AudioSource>()) audio->playOneShot(hitsound.front(), 1.0f);
     if (auto gp = GamePlay::instance) gp->SetEnemyAlarm(kCivilianAlarm);
@@ -116,7 +123,7 @@ void DamageManager::Dead(int suffix) {
   if (!IsPlayer) AfterDead(suffix);
   if (go().compareTag("Enemy") || go().compareTag("Hunt")) {
     if (auto gp = GamePlay::instance) gp->EnemyKilled(body);
-  } else if (go().compareTag("civilian")) {
+  } else if (innocent(go())) {
     if (auto gp = GamePlay::instance) gp->CivilianKilled();
   } else if (go().compareTag("Player")) {
     if (auto gp = GamePlay::instance) {
@@ -138,7 +145,7 @@ void DamageManager::Dead(int suffix) {
 }
 
 void DamageManager::AfterDead(int suffix) {
-  if (go().compareTag("civilian")) return;
+  if (innocent(go())) return;
   if (auto scorer = ScoreManager::instance) scorer->AddScore(GiveScore, distancedamage, suffix);
 }
 

@@ -10,6 +10,8 @@
 class RandomAnimation : public engine::Behaviour {
  public:
   RandomAnimation() = default;
+  // The state is needed as it is added: an object already shown plays it at once.
+  explicit RandomAnimation(std::string clip) : animClip(std::move(clip)) {}
   RandomAnimation(const RandomAnimation&) = default;
 
   engine::Ref<engine::Animator> animator;  // found on the object when it is shown

@@ -1,12 +1,16 @@
 // The real gameplay scene's places: the environment it shows per mode and level, the level's
 // zones in the report, a target that reaches its escape zone failing the level, and a vehicle
-// braking in its stop zone.
+// braking in its stop zone; a target riding a jeep and shot off it; prisoners and boatmen who
+// count as civilians when killed; the captain's gold rings collected by shooting them.
 #include <gtest/gtest.h>
 
 #include "content/content.h"
 #include "content/gameplay_scene.h"
 #include "engine/render/render_settings.h"
 #include "engine/state_report.h"
+#include "game/combat/damage_manager.h"
+#include "game/mission/ring_pickup.h"
+#include "game/mission/trigger.h"
 #include "game/props/route_driver.h"
 #include "game/core/game_play.h"
 #include "game/frontend/game_over.h"
@@ -110,6 +114,92 @@ TEST_F(ScenePlaces, TheSmugglersTruckBrakesToAStopInItsStopZone) {
   EXPECT_GT(engine::distance(from, stopped), 40.0f);
   seconds(3);
   EXPECT_LT(engine::distance(stopped, truck->position()), 0.01f);
+}
+
+TEST_F(ScenePlaces, TheDriverRidesTheOfficersJeepAndIsShotOffIt) {
+  start("campaign", 20);
+  play();
+  auto jeep = w().find("OfficersJeep");
+  ASSERT_TRUE(jeep);
+  auto driver = jeep->findChild("Driver");
+  ASSERT_TRUE(driver) << "seated in the jeep";
+  const engine::Vec3 seat = driver->position() - jeep->position();
+  const engine::Vec3 from = driver->position();
+  seconds(3.0);
+  EXPECT_GT(engine::distance(from, driver->position()), 10.0f) << "carried along the road";
+  EXPECT_LT(engine::distance(driver->position() - jeep->position(), seat), 0.05f) << "in his seat";
+  ASSERT_EQ(content::scriptHooks().aim(w(), "OfficersJeep/Driver/Head"), "");
+  w().input().pulseButton("Fire1");
+  auto damage = driver->getComponent<DamageManager>();
+  ASSERT_TRUE(damage);
+  for (int i = 0; i < 80 && driver->activeInHierarchy(); ++i) seconds(0.1);
+  ASSERT_FALSE(driver->activeInHierarchy()) << "killed";
+  EXPECT_EQ(GamePlay::instance->failMessage, "");
+  auto ragdoll = damage->ragdoll;
+  ASSERT_TRUE(ragdoll) << "his body falls";
+  EXPECT_NE(ragdoll->parent().get(), jeep.get()) << "off the jeep, not riding on";
+  const engine::Vec3 fallen = ragdoll->position();
+  seconds(2.0);
+  ASSERT_TRUE(ragdoll);
+  EXPECT_LT(engine::distance(fallen, ragdoll->position()), 3.0f) << "left behind on the road";
+  EXPECT_GT(engine::distance(fallen, jeep->position()), 5.0f) << "while the jeep drives on";
+}
+
+TEST_F(ScenePlaces, PrisonersAndBoatmenAreCountedAndMustNotBeHarmed) {
+  struct Case {
+    int level;
+    const char* person;
+    int prisoners, boats;
+  };
+  for (const Case c : {Case{18, "Prisoner", 3, 0}, Case{15, "Boatman", 0, 2}}) {
+    SCOPED_TRACE(c.person);
+    start("campaign", c.level);
+    play();
+    EXPECT_EQ(GamePlay::instance->prisonerCount, c.prisoners);
+    EXPECT_EQ(GamePlay::instance->BoatCount, c.boats);
+    engine::Ref<engine::GameObject> body;
+    for (const auto& d : w().findObjectsOfType<DamageManager>())
+      if (d->go().name() == c.person) body = d->gameObject();
+    ASSERT_TRUE(body);
+    body->getComponent<DamageManager>()->ApplyDamage(1000, engine::Ref<engine::GameObject>());
+    frames(2);
+    EXPECT_EQ(GamePlay::instance->failMessage, "Civilian has been killed");
+    seconds(3.0);
+    EXPECT_EQ(w().activeScene(), "GameOver");
+  }
+}
+
+TEST_F(ScenePlaces, ShotRingsAreCollectedAndTwelveClearTheLevel) {
+  start("campaign", 15);
+  play();
+  auto counters = w().findObjectsOfType<trigger>();
+  ASSERT_EQ(counters.size(), 1u);
+  auto counter = counters.front();
+  auto pickups = w().findObjectsOfType<RingPickup>();
+  ASSERT_EQ(pickups.size(), 12u);
+  // The first by a real shot: the bullet's hit carries the ring to the counter.
+  seconds(0.6);
+  auto first = pickups.front()->gameObject();
+  ASSERT_EQ(content::scriptHooks().aim(w(), first->name()), "");
+  w().input().pulseButton("Fire1");
+  for (int i = 0; i < 120 && counter->ringcount == 0; ++i) frames(1);
+  EXPECT_EQ(counter->ringcount, 1);
+  EXPECT_FALSE(first->activeSelf()) << "collected rings are hidden";
+  EXPECT_EQ(GamePlay::instance->failMessage, "");
+  bool reported = false;
+  const auto zones = state()["zones"];
+  for (const auto& z : zones)
+    if (z["name"] == "RingCounter") reported = z["kind"] == "trigger" && z["triggered"] == false;
+  EXPECT_TRUE(reported) << zones.dump();
+  // The rest as if each were hit; a ring hit twice counts once.
+  for (std::size_t i = 1; i < pickups.size(); ++i) pickups[i]->OnHit(*pickups[i]->gameObject(), *pickups[i]);
+  pickups[1]->OnHit(*pickups[1]->gameObject(), *pickups[1]);
+  frames(3);
+  EXPECT_EQ(counter->ringcount, 12);
+  ASSERT_TRUE(GamePlay::instance->LevelEndPannel);
+  EXPECT_TRUE(GamePlay::instance->LevelEndPannel->activeInHierarchy()) << "the twelfth shows the level's end";
+  seconds(5.5);
+  EXPECT_EQ(w().activeScene(), "GameOver");
 }
 
 }  // namespace

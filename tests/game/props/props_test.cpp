@@ -1,4 +1,5 @@
-// Scene props: the vehicle stop zone, timed hiding and showing, rotation and look-at helpers.
+// Scene props: the vehicle stop zone, timed hiding and showing, rotation and look-at helpers, the
+// animator starter and the effect shown on a key.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,11 +7,15 @@
 #include "engine/physics/box_collider.h"
 #include "game/characters/civilian_ai.h"
 #include "game/mission/zone_body.h"
+#include "engine/anim/animator.h"
+#include "game/props/animated_sway.h"
 #include "game/props/camera_look_at.h"
 #include "game/props/destroy_object.h"
 #include "game/props/disable_object_c.h"
 #include "game/props/enable_disable_after_seconds.h"
 #include "game/props/jeep_stopper.h"
+#include "game/props/play_anim_on_key_up.h"
+#include "game/props/random_animation.h"
 #include "game/props/rotate.h"
 #include "kit/spinner.h"
 #include "support/world_fixture.h"
@@ -154,6 +159,69 @@ TEST_F(Props, LookAtFollowsItsTargetAndIdlesWithoutOne) {
   look->target = target;
   frames(1);
   EXPECT_NEAR(lamp->forward().x, 1.0f, 1e-4f);
+}
+
+TEST_F(Props, RandomAnimationPlaysItsStateEachTimeTheObjectIsShown) {
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->addState("Rest", 1.0f, true).addState("Wave", 1.0f, true);
+  controller->defaultState = "Rest";
+  auto flag = w().createObject("Flag");
+  auto animator = flag->addComponent<engine::Animator>(engine::AnimatorControllerPtr(controller));
+  auto cloth = w().createObject("Cloth", flag);
+  auto sway = flag->addComponent<AnimatedSway>();
+  sway->animator = animator;
+  sway->part = cloth;
+  sway->state = "Wave";
+  sway->amplitude = {0, 20, 0};
+  flag->addComponent<RandomAnimation>("Wave");
+  frames(1);
+  EXPECT_EQ(animator->currentStateName(), "Wave");
+  frames(15);  // a quarter of the one-second loop: the cloth at its widest swing
+  EXPECT_NEAR(cloth->localEulerAngles().y, 20.0f, 1.5f);
+
+  animator->play("Rest");
+  frames(1);
+  EXPECT_NEAR(cloth->localEulerAngles().y, 0.0f, 1e-3f) << "at rest outside its state";
+  flag->setActive(false);
+  flag->setActive(true);
+  EXPECT_EQ(animator->currentStateName(), "Wave") << "shown again: played again";
+
+  // A state the animator lacks leaves it where it is; an object without one is left alone.
+  auto other = w().createObject("Other");
+  auto plain = other->addComponent<engine::Animator>(engine::AnimatorControllerPtr(controller));
+  other->addComponent<RandomAnimation>("Gallop");
+  auto bare = w().createObject("Bare")->addComponent<RandomAnimation>("Wave");
+  frames(1);
+  EXPECT_EQ(plain->currentStateName(), "Rest");
+  EXPECT_FALSE(bare->animator);
+}
+
+TEST_F(Props, KeyUpShowsTheEffectUntilItHasRunOut) {
+  auto effect = w().createObject("DoorOpen");
+  auto timer = w().createObject("DoorSwing");
+  timer->addComponent<DisableObjectC>()->duration = 2.0f;
+  effect->setActive(false);
+  timer->setActive(false);
+  auto key = w().createObject("Door")->addComponent<PlayAnimOnKeyUp>();
+  key->mainProjectile = effect;
+  key->mainParticleSystem = timer;
+  w().input().setButton("Space", true);
+  frames(3);
+  EXPECT_FALSE(effect->activeSelf()) << "held: nothing yet";
+  w().input().setButton("Space", false);
+  frames(1);
+  EXPECT_TRUE(effect->activeSelf()) << "shown when the key comes up";
+  seconds(1.9);
+  EXPECT_TRUE(effect->activeSelf()) << "its effect still runs";
+  seconds(0.2);
+  EXPECT_FALSE(timer->activeSelf());
+  EXPECT_FALSE(effect->activeSelf()) << "hidden once the effect has run out";
+
+  // Without an effect to wait for, anything shown is hidden again at once.
+  key->mainParticleSystem = nullptr;
+  effect->setActive(true);
+  frames(1);
+  EXPECT_FALSE(effect->activeSelf());
 }
 
 }  // namespace
