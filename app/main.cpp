@@ -177,12 +177,15 @@ int main(int argc, char** argv) {
   cfg.paths.persistentData = dataDir.empty() ? engine::defaultPersistentDataPath() : std::filesystem::path(dataDir);
   cfg.paths.streamingAssets = assetsDir();
   app::Recording recording;
+  app::RecordingWriter recordingFile;
   if (!recordPath.empty()) {
-    // Found out now, not after an hour of play that would be lost.
-    if (!std::ofstream(recordPath, std::ios::app)) {
-      std::fprintf(stderr, "sniper: cannot write the recording to %s\n", app::clipForEcho(recordPath).c_str());
+    // Opened now, not after an hour of play that would be lost; written as the run goes.
+    std::string err;
+    if (!recordingFile.open(recordPath, err)) {
+      std::fprintf(stderr, "sniper: %s\n", app::clipForEcho(err).c_str());
       return 2;
     }
+    recording.writer = &recordingFile;
     app::captureDataFolder(cfg.paths.persistentData, recording);
   }
   engine::World world(std::move(cfg));
@@ -216,7 +219,7 @@ int main(int argc, char** argv) {
   auto saveRecording = [&](int code) {
     if (recordPath.empty()) return code;
     std::string err;
-    if (!app::saveRecording(recordPath, recording, err)) {
+    if (!recordingFile.close(recording, err)) {
       std::fprintf(stderr, "sniper: %s\n", err.c_str());
       if (code == 0) code = 1;
     }
@@ -263,9 +266,8 @@ int main(int argc, char** argv) {
     if (!replayPath.empty()) wo.replay = &replay;
     int code = app::runWindow(wo, world);
     const bool ran = code != app::kWindowNoDisplay && code != app::kWindowNoGl;
-    // The scene was set up for the record: a run that fell back to headless records afresh.
+    // A window that never opened ran no frame: the headless run that follows records instead.
     if (ran) code = saveRecording(code);
-    else recording.frames.clear();
     if (code != app::kWindowNoDisplay && code != app::kWindowNoGl && !reportPath.empty()) {
       std::string reportError;
       if (!app::writeReport(reportPath, app::buildReport(world, windowFrames), reportError)) {

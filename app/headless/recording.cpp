@@ -73,27 +73,81 @@ bool safeFileName(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+void writeHeader(std::ostream& out, const Recording& r) {
+  out << kMagic << '\n';
+  for (const auto& [key, value] : r.settings) out << "set " << key << ' ' << value << '\n';
+  for (const auto& [name, bytes] : r.files) out << "file " << hex(bytes) << ' ' << name << '\n';
+}
+
+void writeFrame(std::ostream& out, const RecordedFrame& f) {
+  for (const auto& e : f.events)
+    out << "event " << exact(e.at) << ' ' << e.verb << ' ' << exact(e.value) << ' ' << e.name << '\n';
+  if (f.ran) out << "frame " << exact(f.seconds) << ' ' << f.stateHash << '\n';
+  else out << "end\n";
+}
+
+}  // namespace
+
 bool saveRecording(const fs::path& file, const Recording& r, std::string& error) {
   std::ofstream out(file, std::ios::trunc);
   if (!out) {
     error = "cannot write the recording to " + file.string();
     return false;
   }
-  out << kMagic << '\n';
-  for (const auto& [key, value] : r.settings) out << "set " << key << ' ' << value << '\n';
-  for (const auto& [name, bytes] : r.files) out << "file " << hex(bytes) << ' ' << name << '\n';
-  for (const auto& f : r.frames) {
-    for (const auto& e : f.events)
-      out << "event " << exact(e.at) << ' ' << e.verb << ' ' << exact(e.value) << ' ' << e.name << '\n';
-    if (f.ran) out << "frame " << exact(f.seconds) << ' ' << f.stateHash << '\n';
-    else out << "end\n";
-  }
+  writeHeader(out, r);
+  for (const auto& f : r.frames) writeFrame(out, f);
   out.flush();
   if (!out) {
     error = "writing the recording to " + file.string() + " failed";
     return false;
   }
   return true;
+}
+
+RecordingWriter::~RecordingWriter() {
+  if (out_) std::fclose(out_);
+}
+
+bool RecordingWriter::open(const fs::path& file, std::string& error) {
+  file_ = file;
+  out_ = std::fopen(file.c_str(), "w");
+  if (!out_) error = "cannot write the recording to " + file.string();
+  return out_ != nullptr;
+}
+
+void RecordingWriter::header(const Recording& r) {
+  std::ostringstream text;
+  writeHeader(text, r);
+  const std::string s = text.str();
+  if (std::fwrite(s.data(), 1, s.size(), out_) != s.size()) failed_ = true;
+  begun_ = true;
+}
+
+void RecordingWriter::frame(const Recording& r, const RecordedFrame& f) {
+  if (!out_ || failed_) return;
+  if (!begun_) header(r);
+  std::ostringstream text;
+  writeFrame(text, f);
+  const std::string s = text.str();
+  // Flushed frame by frame: the kernel keeps it however the process ends.
+  if (std::fwrite(s.data(), 1, s.size(), out_) != s.size() || std::fflush(out_) != 0) failed_ = true;
+}
+
+bool RecordingWriter::close(const Recording& r, std::string& error) {
+  if (!out_) return false;
+  if (!begun_ && !failed_) header(r);
+  const bool ok = std::fflush(out_) == 0 && !failed_;
+  const bool closed = std::fclose(out_) == 0;
+  out_ = nullptr;
+  if (!ok || !closed) error = "writing the recording to " + file_.string() + " failed";
+  return ok && closed;
+}
+
+void addFrame(Recording& r, RecordedFrame frame) {
+  if (r.writer) r.writer->frame(r, frame);
+  else r.frames.push_back(std::move(frame));
 }
 
 bool loadRecording(const fs::path& file, Recording& r, std::string& error) {
@@ -121,6 +175,7 @@ bool loadRecording(const fs::path& file, Recording& r, std::string& error) {
   };
   while (std::getline(in, line)) {
     ++lineNo;
+    if (in.eof()) break;  // no newline: a line cut short when the run was killed
     std::istringstream words(line);
     std::string kind;
     words >> kind;

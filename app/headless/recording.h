@@ -11,8 +11,10 @@
 //   frame SECONDS HASH       one frame: its length (hexadecimal float, exact) and the state hash
 //   event AT VERB VALUE NAME an input event applied before the next frame (VALUE a hexadecimal float)
 //   end                      events after the last frame belong to no frame (a quit)
+// A last line without its newline (a run killed while writing) is left out on load.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -30,11 +32,38 @@ struct RecordedFrame {
   bool ran = true;                   // false: the events that ended the run, with no frame after them
 };
 
+class RecordingWriter;
+
 struct Recording {
   std::map<std::string, std::string> settings;  // "mode", "level", "rifle", "scene", "seed"
   std::vector<std::pair<std::string, std::string>> files;  // data-folder file name, bytes
-  std::vector<RecordedFrame> frames;
+  std::vector<RecordedFrame> frames;  // kept here only without a writer
+  RecordingWriter* writer = nullptr;  // set: frames go to its file as they end
 };
+
+// A recording's file written as the run goes: the settings and files before the first frame,
+// then each frame as it ends, flushed, so that a run that crashes or is killed leaves every frame
+// it finished, and a long run keeps no frames in memory.
+class RecordingWriter {
+ public:
+  RecordingWriter() = default;
+  RecordingWriter(const RecordingWriter&) = delete;
+  RecordingWriter& operator=(const RecordingWriter&) = delete;
+  ~RecordingWriter();
+  bool open(const std::filesystem::path& file, std::string& error);
+  void frame(const Recording& recording, const RecordedFrame& frame);
+  // Writes the header if no frame came; false (with the reason) when any write failed.
+  bool close(const Recording& recording, std::string& error);
+
+ private:
+  void header(const Recording& recording);
+  std::FILE* out_ = nullptr;
+  std::filesystem::path file_;
+  bool begun_ = false, failed_ = false;
+};
+
+// A frame of the run: to the writer's file when there is one, else into `frames`.
+void addFrame(Recording& recording, RecordedFrame frame);
 
 // Recordings bigger than this are refused on load (a run of hours is a few megabytes).
 inline constexpr std::uintmax_t kMaxRecordingBytes = 256u << 20;

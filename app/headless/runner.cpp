@@ -158,7 +158,7 @@ int runHeadless(engine::World& world, const HeadlessOptions& o, ScriptPlayer& sc
     const bool ends = !err.empty() || script.quitRequested() || world.device().quitRequested();
     if (ends && o.record) {
       rec.ran = false;
-      o.record->frames.push_back(std::move(rec));
+      addFrame(*o.record, std::move(rec));
     }
     if (!err.empty()) {
       std::fprintf(stderr, "sniper: %s\n", err.c_str());
@@ -172,7 +172,7 @@ int runHeadless(engine::World& world, const HeadlessOptions& o, ScriptPlayer& sc
     if (o.record) {
       rec.seconds = o.frameLength;
       rec.stateHash = stateHash(world);
-      o.record->frames.push_back(std::move(rec));
+      addFrame(*o.record, std::move(rec));
     }
   }
   // Said before the report is built, so that the report's log holds the line too.

@@ -198,7 +198,7 @@ int runWindow(WindowOptions& options, engine::World& world) {
       if (options.record) {
         recorded.seconds = dt;
         recorded.stateHash = stateHash(world);
-        options.record->frames.push_back(std::move(recorded));
+        addFrame(*options.record, std::move(recorded));
       }
       if (replay && options.replayStatus == 0 && stateHash(world) != replay->frames[nextRecorded - 1].stateHash) {
         world.log().error(replayDivergedText(nextRecorded));

@@ -2,7 +2,11 @@
 // replay gives the same report; a recording that no longer matches the game is caught at its frame.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <fstream>
@@ -85,6 +89,52 @@ TEST_F(RecordReplay, AKillCameraMissionReplaysToTheSameReport) {
   std::ofstream(dir / "bad.rec") << tampered;
   EXPECT_EQ(run("--headless --replay '" + (dir / "bad.rec").string() + "'", dir / "o3"), 3);
   EXPECT_NE(readText(dir / "o3").find("replay: frame 100 went another way"), std::string::npos) << readText(dir / "o3");
+}
+
+int frameLines(const std::string& text) {
+  int n = 0;
+  for (std::size_t at = text.find("\nframe "); at != std::string::npos; at = text.find("\nframe ", at + 1)) ++n;
+  return n;
+}
+
+// The recording is written as the run goes: a run killed outright (as a crash would end it)
+// leaves every frame it finished, and that much replays.
+TEST_F(RecordReplay, AKilledRunLeavesARecordingThatReplays) {
+  const fs::path rec = dir / "killed.rec";
+  const std::string cmd = std::string("'") + SNIPER_APP_PATH + "' --headless --mode hunter --frames 100000000 --data-dir '" +
+                          (dir / "data").string() + "' --record '" + rec.string() + "' > /dev/null 2>&1 & echo $!";
+  FILE* shell = ::popen(cmd.c_str(), "r");
+  ASSERT_TRUE(shell);
+  long pid = 0;
+  ASSERT_EQ(std::fscanf(shell, "%ld", &pid), 1);
+  ::pclose(shell);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (frameLines(readText(rec)) < 30 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(static_cast<pid_t>(pid), SIGKILL);
+  // Gone, or a zombie nobody reaps yet (which writes nothing either): at most a few seconds.
+  for (int i = 0; i < 300 && ::kill(static_cast<pid_t>(pid), 0) == 0; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    if (stat >> pidText >> name >> state && state == "Z") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const int finished = frameLines(readText(rec));
+  ASSERT_GE(finished, 30);
+
+  ASSERT_EQ(run("--headless --replay '" + rec.string() + "' --report '" + (dir / "r.json").string() + "'", dir / "o"), 0)
+      << readText(dir / "o");
+  EXPECT_EQ(readJson(dir / "r.json")["frames"], finished);
+
+  // A last line cut short is left out; the frames before it still replay.
+  std::string cut = readText(rec);
+  cut += "frame 0x1.1111";
+  std::ofstream(dir / "cut.rec") << cut;
+  EXPECT_EQ(run("--headless --replay '" + (dir / "cut.rec").string() + "' --report '" + (dir / "c.json").string() + "'",
+                dir / "o"),
+            0)
+      << readText(dir / "o");
+  EXPECT_EQ(readJson(dir / "c.json")["frames"], finished);
 }
 
 TEST_F(RecordReplay, DamagedOrMisusedRecordingsAreRefused) {
