@@ -32,6 +32,7 @@
 #include "game/mission/objective_manager.h"
 #include "game/mission/target_count_manager.h"
 #include "game/mission/timer_script.h"
+#include "game/mission/trigger.h"
 #include "game/progression/singlton_class.h"
 #include "game/player/animated_gun.h"
 #include "game/player/fps_input_controller.h"
@@ -332,8 +333,18 @@ void buildGameplayScene(World& world) {
     shortHelp->setActive(false);
     pin(shortHelp, kBottomLeft);
     record.LevelShortHelp = shortHelp;
-    if (l.level == LevelSelection::Selected() && ModeSelection::Selected() == ModeSelection::Campaign)
+    if (l.level == LevelSelection::Selected() && ModeSelection::Selected() == ModeSelection::Campaign) {
       buildLevelPlace(world, data, l.level, content);
+      // A level with gold rings to collect shows how many are in, under the rounds left.
+      if (auto rings = content->getComponentInChildren<trigger>(true)) {
+        auto panel = textPanel(world, "ringCountPanel", hud, {1090, 166, 170, 44}, "ringCountText",
+                               RingCountText::describe(0), 24);
+        pin(panel, kTopRight);
+        auto mirror = panel->addComponent<RingCountText>();
+        mirror->counter = rings->gameObject();
+        mirror->text = engine::textInside(*panel);
+      }
+    }
     gp->level.push_back(std::move(record));
   }
 

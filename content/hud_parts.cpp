@@ -9,6 +9,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "game/mission/trigger.h"
 
 namespace content {
 
@@ -26,6 +27,18 @@ void HideAfterShown::update() {
     shownAt_ = world().time().time;
   }
   if (world().time().time - shownAt_ >= seconds) go().setActive(false);
+}
+
+std::string RingCountText::describe(int collected) {
+  return "Rings  " + std::to_string(collected) + "/" + std::to_string(trigger::kRingsToWin);
+}
+
+void RingCountText::update() {
+  if (!counter || !text) return;
+  auto rings = counter->getComponent<trigger>();
+  if (!rings || rings->ringcount == shown_) return;
+  shown_ = rings->ringcount;
+  text->setText(describe(shown_));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 namespace engine {
 class GameObject;
 class Slider;
+class Text;
 }  // namespace engine
 
 namespace content {
@@ -40,6 +41,19 @@ class ZoomSliderLook : public engine::Behaviour {
   void makeMarks(const engine::Slider& slider);
   float marksFor_ = -1.0f;  // the maximum the marks were made for
   engine::Ref<engine::GameObject> marks_;
+};
+
+// The ring count of a level with gold rings to collect ("Rings  3/12"), mirrored from the ring
+// counter's body each frame it changes. Sits on the HUD panel that holds `text`.
+class RingCountText : public engine::Behaviour {
+ public:
+  engine::Ref<engine::GameObject> counter;  // the body with the ring counter
+  engine::Ref<engine::Text> text;
+  void update() override;
+  static std::string describe(int collected);
+
+ private:
+  int shown_ = -1;
 };
 
 // The help panel's text: mouse and keyboard in the window, the on-screen controls on a touch

@@ -8,6 +8,8 @@
 #include "content/gameplay_scene.h"
 #include "engine/render/render_settings.h"
 #include "engine/state_report.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/combat/damage_manager.h"
 #include "game/mission/ring_pickup.h"
 #include "game/mission/trigger.h"
@@ -184,6 +186,10 @@ TEST_F(ScenePlaces, ShotRingsAreCollectedAndTwelveClearTheLevel) {
   w().input().pulseButton("Fire1");
   for (int i = 0; i < 120 && counter->ringcount == 0; ++i) frames(1);
   EXPECT_EQ(counter->ringcount, 1);
+  frames(1);
+  auto shown = w().find("ringCountText");
+  ASSERT_TRUE(shown) << "the HUD shows the ring count";
+  EXPECT_EQ(engine::textInside(*shown)->text(), "Rings  1/12");
   EXPECT_FALSE(first->activeSelf()) << "collected rings are hidden";
   EXPECT_EQ(GamePlay::instance->failMessage, "");
   bool reported = false;
