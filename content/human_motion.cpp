@@ -125,9 +125,7 @@ std::shared_ptr<const engine::Mesh> humanPartMesh(int shape) {
 
 namespace {
 
-struct Limb {
-  const char* upper;
-  const char* lower;
+struct Limb {  // in the order of the parts UpperArm_L, UpperArm_R, UpperLeg_L, UpperLeg_R
   float x;        // side offset, units
   float pivotY;   // shoulder or hip height, units
   float upperLen;
@@ -137,16 +135,25 @@ struct Limb {
 };
 
 constexpr Limb kLimbs[] = {
-    {"UpperArm_L", "LowerArm_L", -0.31f, 1.47f, 0.34f, 0.32f, 1.0f, true},
-    {"UpperArm_R", "LowerArm_R", 0.31f, 1.47f, 0.34f, 0.32f, -1.0f, true},
-    {"UpperLeg_L", "LowerLeg_L", -0.11f, 0.77f, 0.38f, 0.38f, -1.0f, false},
-    {"UpperLeg_R", "LowerLeg_R", 0.11f, 0.77f, 0.38f, 0.38f, 1.0f, false},
+    {-0.31f, 1.47f, 0.34f, 0.32f, 1.0f, true},
+    {0.31f, 1.47f, 0.34f, 0.32f, -1.0f, true},
+    {-0.11f, 0.77f, 0.38f, 0.38f, -1.0f, false},
+    {0.11f, 0.77f, 0.38f, 0.38f, 1.0f, false},
 };
 
 }  // namespace
 
+engine::GameObject* HumanPose::part(int i) {
+  static constexpr const char* kNames[kParts] = {"Torso",      "Head",       "UpperArm_L", "LowerArm_L", "UpperArm_R",
+                                                 "LowerArm_R", "UpperLeg_L", "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"};
+  engine::Ref<engine::GameObject>& p = parts_[i];
+  if (!p) p = go().findChild(kNames[i]);
+  return p ? p.get() : nullptr;
+}
+
 void HumanPose::lateUpdate() {
-  auto animator = getComponent<engine::Animator>();
+  if (!animator_) animator_ = getComponent<engine::Animator>();
+  engine::Animator* animator = animator_ ? animator_.get() : nullptr;
   if (!animator || !animator->enabled()) return;  // frozen bodies hold their pose
   const std::string& state = animator->currentStateName();
   const int index = state == "Walk" ? 1 : state == "Run" ? 2 : state == "Flinch" ? 3 : 0;
@@ -154,24 +161,27 @@ void HumanPose::lateUpdate() {
   for (int i = 0; i < 4; ++i) {
     const float goal = i == index ? 1.0f : 0.0f;
     weight_[i] += (goal - weight_[i]) * std::min(1.0f, dt * 8.0f);
+    // Settled exactly, so that a body standing still writes the same pose every frame and its
+    // parts (and their hit volumes) need no new world pose.
+    if (std::abs(goal - weight_[i]) < 1e-4f) weight_[i] = goal;
   }
   const float phase = animator->normalizedTime() * 6.2831853f;
   const float swing = std::sin(phase) * (weight_[1] * 28.0f + weight_[2] * 50.0f);
   const float bob = std::abs(std::sin(phase)) * (weight_[1] * 0.03f + weight_[2] * 0.07f);
   const float attackLift = state == "attack" ? 70.0f * std::sin(std::min(1.0f, animator->normalizedTime()) * 3.14159f) : 0.0f;
-  auto& body = go();
   const float lean = weight_[2] * 12.0f - weight_[3] * 18.0f;  // runners lean in, a hit throws back
-  if (auto torso = body.findChild("Torso")) {
+  if (auto* torso = part(0)) {
     torso->setLocalPosition({0, 1.2f + bob, 0});
     torso->setLocalEulerAngles({lean, 0, 0});
   }
-  if (auto head = body.findChild("Head")) {
+  if (auto* head = part(1)) {
     const float r = lean * 0.0174533f;
     head->setLocalPosition({0, 0.9f + bob + 0.8f * std::cos(r), 0.8f * std::sin(r) * 0.6f});
   }
-  for (const Limb& l : kLimbs) {
-    auto upper = body.findChild(l.upper);
-    auto lower = body.findChild(l.lower);
+  for (int k = 0; k < 4; ++k) {
+    const Limb& l = kLimbs[k];
+    auto* upper = part(2 + 2 * k);
+    auto* lower = part(3 + 2 * k);
     if (!upper || !lower) continue;
     float a = swing * l.sign;
     float bend = 0.0f;

@@ -3,7 +3,10 @@
 // flinch chosen by "movementX", an "attack" state played by name) and the pose behaviour that
 // swings a body's limbs by the animator's state; and the low-poly shapes of their parts.
 
+#include <algorithm>
 #include <memory>
+
+#include "engine/anim/animator.h"
 
 #include "engine/anim/animator_controller.h"
 #include "engine/game_object.h"
@@ -25,11 +28,19 @@ std::shared_ptr<const engine::Mesh> humanPartMesh(int shape);
 class HumanPose : public engine::Behaviour {
  public:
   HumanPose() = default;
-  HumanPose(const HumanPose&) = default;
+  // A copy finds its own body's parts: the cached ones belong to the original.
+  HumanPose(const HumanPose& other) : engine::Behaviour(other) { std::copy(other.weight_, other.weight_ + 4, weight_); }
   void lateUpdate() override;
 
  private:
+  // Torso, Head, then upper and lower part of each limb, looked up by name once and again only
+  // when the part found before is gone.
+  static constexpr int kParts = 10;
+  engine::GameObject* part(int i);
+
   float weight_[4] = {1, 0, 0, 0};  // blend of stand, walk, run, flinch
+  engine::Ref<engine::GameObject> parts_[kParts];
+  engine::Ref<engine::Animator> animator_;
 };
 
 }  // namespace content

@@ -83,6 +83,8 @@ class Behaviour : public Object {
   // Which per-frame hooks the concrete class overrides; the world calls only those.
   enum HookBits : std::uint8_t { kHookUpdate = 1, kHookFixed = 2, kHookLate = 4, kHookGui = 8 };
   std::uint8_t hookMask() const { return hookMask_; }
+  // The physics sync asks this of every behaviour of each moved object: cheaper than a cast.
+  virtual Collider* asCollider() { return nullptr; }
 
  private:
   friend class World;

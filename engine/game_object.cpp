@@ -95,15 +95,25 @@ Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
   return {safe(l.x, s.x), safe(l.y, s.y), safe(l.z, s.z)};
 }
 
+void GameObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  if (!isTemplate_) world_->tagsChanged();
+}
+
 void GameObject::setPosition(Vec3 p) {
   auto par = parent_.lock();
-  localPosition_ = par ? par->inverseTransformPoint(p) : p;
+  const Vec3 local = par ? par->inverseTransformPoint(p) : p;
+  if (local == localPosition_) return;
+  localPosition_ = local;
   markWorldDirty();
 }
 
 void GameObject::setRotation(Quat q) {
   auto par = parent_.lock();
-  localRotation_ = par ? (par->rotation().inverse() * q).normalized() : q.normalized();
+  const Quat local = par ? (par->rotation().inverse() * q).normalized() : q.normalized();
+  if (local == localRotation_) return;
+  localRotation_ = local;
   markWorldDirty();
 }
 

@@ -23,7 +23,7 @@ class GameObject final : public Object {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void setLayer(int layer);  // [0, 31]
@@ -39,13 +39,31 @@ class GameObject final : public Object {
   // World values are cached and recomputed on the first read after this object or one of its
   // ancestors moved, so reading them costs nothing while the object keeps still.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; markWorldDirty(); }
+  void setLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;  // unchanged: nothing below needs its pose again
+    localPosition_ = p;
+    markWorldDirty();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); markWorldDirty(); }
+  void setLocalRotation(Quat q) {
+    q = q.normalized();
+    if (q == localRotation_) return;
+    localRotation_ = q;
+    markWorldDirty();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; markWorldDirty(); }
+  void setLocalScale(Vec3 s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    markWorldDirty();
+  }
   Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); markWorldDirty(); }
+  void setLocalEulerAngles(Vec3 deg) {
+    const Quat q = Quat::euler(deg);
+    if (q == localRotation_) return;
+    localRotation_ = q;
+    markWorldDirty();
+  }
 
   Vec3 position() const { return worldPose().position; }
   void setPosition(Vec3 p);

@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cctype>
 
@@ -55,6 +56,11 @@ World* World::current() { return gCurrent; }
 
 // Objects ----------------------------------------------------------------------------------------
 
+void World::tagsChanged() {
+  static std::atomic<std::uint64_t> source{0};
+  tagRevision_ = ++source;
+}
+
 std::shared_ptr<GameObject> World::makeObject(std::string name, bool isTemplate, const Ref<GameObject>& parent) {
   auto o = std::make_shared<GameObject>(GameObject::Token{}, this, std::move(name), isTemplate);
   o->sceneId_ = currentSceneId_;
@@ -65,6 +71,7 @@ std::shared_ptr<GameObject> World::makeObject(std::string name, bool isTemplate,
   }
   if (!isTemplate) {
     objects_.push_back(o);
+    tagsChanged();
     o->activeInHierarchy_ = parent ? parent->activeInHierarchy() : true;
   }
   return o;
@@ -227,13 +234,16 @@ Ref<Camera> World::mainCamera() const {
 }
 
 void World::watchMoves(GameObject& o) {
-  ++o.moveWatchers_;
+  if (o.moveWatchers_++ == 0) ++watchedObjects_;
+  // Each watched object is queued at most once between takes: room for all of them now, while
+  // they join (at load), so that queueing in play never allocates.
+  if (moved_.capacity() < watchedObjects_) moved_.reserve(2 * watchedObjects_);
   if (!o.moveQueued_) objectMoved(o);
 }
 
 void World::unwatchMoves(GameObject& o) {
   assert(o.moveWatchers_ > 0);
-  --o.moveWatchers_;
+  if (--o.moveWatchers_ == 0) --watchedObjects_;
 }
 
 void World::objectMoved(GameObject& o) {
@@ -589,6 +599,7 @@ void World::processDestruction() {
   }
   if (removedAny) {
     std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
+    tagsChanged();
     auto dead = [](const Behaviour* b) { return b->destroyed_; };
     std::erase_if(updateList_, dead);
     std::erase_if(fixedList_, dead);

@@ -98,6 +98,10 @@ class World {
       if (!o.destroyed_ && o.activeInHierarchy_ && o.tag_ == tag) f(o);
     }
   }
+  // Changes whenever a scene object is made, removed or given another tag: a list of tagged
+  // objects kept across frames is good while this stays the same (activity can still change).
+  // Unique across worlds, so a list made in a world gone since is never taken for current.
+  std::uint64_t tagRevision() const { return tagRevision_; }
   template <class T> Ref<T> findObjectOfType(bool includeInactive = false) const;
   template <class T> std::vector<Ref<T>> findObjectsOfType(bool includeInactive = false) const;
   const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
@@ -172,6 +176,8 @@ class World {
   void stopRoutines(const Behaviour& b);
 
  private:
+  friend class GameObject;  // retagging moves the tag revision
+
   struct Invocation {
     std::weak_ptr<Behaviour> owner;
     const Behaviour* ownerPtr;
@@ -228,6 +234,8 @@ class World {
   std::map<std::type_index, std::unique_ptr<EnabledRegistryBase>> registries_;
 
   std::vector<std::shared_ptr<GameObject>> objects_;      // every live scene object, creation order
+  std::uint64_t tagRevision_ = 0;
+  void tagsChanged();
   std::vector<std::shared_ptr<Behaviour>> behaviours_;    // every scene behaviour, creation order
   // Behaviours whose class overrides each per-frame hook, creation order. Owned by behaviours_;
   // destroyed entries are skipped by canRun_ and removed at the end of the frame.
@@ -238,6 +246,7 @@ class World {
   std::vector<std::shared_ptr<Behaviour>> doomedBehaviours_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::weak_ptr<GameObject>> moved_, movedTaken_;  // the second keeps its capacity
+  std::size_t watchedObjects_ = 0;                             // objects with move watchers
   std::vector<Invocation> invocations_;
   std::vector<RoutineEntry> routines_;
   std::uint64_t invokeSeq_ = 0;
@@ -293,6 +302,8 @@ void World::takeMovedObjects(F&& f) {
     if (o->moveWatchers_ > 0) f(*o);
   }
   movedTaken_.clear();
+  // The two trade places every step: both need the room made for all watched objects.
+  if (movedTaken_.capacity() < moved_.capacity()) movedTaken_.reserve(moved_.capacity());
 }
 
 template <class T>

@@ -6,11 +6,12 @@
 #include <memory>
 
 #include "engine/world.h"
+#include "tests/support/counting/allocation_counter.h"
 
 namespace bench_support {
 
 // Heap allocations made through operator new since the program started.
-long allocations();
+inline long allocations() { return allocation_counter::count(); }
 
 inline engine::WorldConfig quietConfig() {
   engine::WorldConfig c;

@@ -80,11 +80,31 @@ void Animator::resetRuntime() {
   values_.clear();
   current_ = next_ = -1;
   time_ = nextTime_ = transitionElapsed_ = transitionDuration_ = 0.0f;
+  resolve();
   if (!controller_) return;
   for (const auto& p : controller_->parameters) values_.push_back(p.defaultValue);
   if (controller_->states.empty()) return;
   current_ = controller_->defaultState.empty() ? 0 : controller_->stateIndex(controller_->defaultState);
   if (current_ < 0) current_ = 0;
+}
+
+void Animator::resolve() {
+  resolved_.clear();
+  conditionParams_.clear();
+  canonicalState_.clear();
+  if (!controller_) return;
+  const AnimatorController& c = *controller_;
+  for (const auto& s : c.states) canonicalState_.push_back(c.stateIndex(s.name));
+  for (const auto& t : c.transitions) {
+    Resolved r;
+    r.from = t.from.empty() ? -1 : c.stateIndex(t.from);
+    if (!t.from.empty() && r.from < 0) r.from = -2;
+    r.to = c.stateIndex(t.to);
+    r.firstCondition = static_cast<int>(conditionParams_.size());
+    r.conditionCount = static_cast<int>(t.conditions.size());
+    for (const auto& cond : t.conditions) conditionParams_.push_back(c.parameterIndex(cond.parameter));
+    resolved_.push_back(r);
+  }
 }
 
 int Animator::findParameter(std::string_view n, AnimatorParameterType type) const {
@@ -182,9 +202,10 @@ float Animator::stateRate(int state) const {
   return s.lengthSeconds > 0.0f ? s.speed / s.lengthSeconds : 0.0f;
 }
 
-bool Animator::conditionsHold(const AnimatorTransition& t) const {
-  for (const auto& c : t.conditions) {
-    const int i = controller_->parameterIndex(c.parameter);
+bool Animator::conditionsHold(const AnimatorTransition& t, const Resolved& r) const {
+  for (int k = 0; k < r.conditionCount; ++k) {
+    const AnimatorCondition& c = t.conditions[static_cast<std::size_t>(k)];
+    const int i = conditionParams_[static_cast<std::size_t>(r.firstCondition + k)];
     if (i < 0) return false;
     const float v = values_[static_cast<std::size_t>(i)];
     bool ok = false;
@@ -201,9 +222,9 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
   return true;
 }
 
-void Animator::consumeTriggers(const AnimatorTransition& t) {
-  for (const auto& c : t.conditions) {
-    const int i = controller_->parameterIndex(c.parameter);
+void Animator::consumeTriggers(const Resolved& r) {
+  for (int k = 0; k < r.conditionCount; ++k) {
+    const int i = conditionParams_[static_cast<std::size_t>(r.firstCondition + k)];
     if (i >= 0 && controller_->parameters[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger)
       values_[static_cast<std::size_t>(i)] = 0.0f;
   }
@@ -248,15 +269,21 @@ void Animator::advance(float seconds) {
     return std::floor(before - t.exitTime) < std::floor(time_ - t.exitTime) || (before == 0.0f && t.exitTime == 0.0f);
   };
   // Any-state transitions come first, then the current state's, each in the order defined.
+  // Content that adds to a controller after handing it out gets its additions seen.
+  if (resolved_.size() != controller_->transitions.size() || canonicalState_.size() != controller_->states.size())
+    resolve();
+  const int here = canonicalState_[static_cast<std::size_t>(current_)];
   for (int pass = 0; pass < 2; ++pass) {
-    for (const auto& t : controller_->transitions) {
-      const bool fromAny = t.from.empty();
-      if (pass == 0 ? !fromAny : (fromAny || t.from != state.name)) continue;
-      const int to = controller_->stateIndex(t.to);
+    for (std::size_t k = 0; k < resolved_.size(); ++k) {
+      const AnimatorTransition& t = controller_->transitions[k];
+      const Resolved& r = resolved_[k];
+      const bool fromAny = r.from == -1;
+      if (pass == 0 ? !fromAny : (fromAny || r.from != here)) continue;
+      const int to = r.to;
       if (to < 0) continue;
       if (fromAny && to == current_ && !t.canTransitionToSelf) continue;
-      if (!exitReached(t) || !conditionsHold(t)) continue;
-      consumeTriggers(t);
+      if (!exitReached(t) || !conditionsHold(t, r)) continue;
+      consumeTriggers(r);
       startTransition(to, t.durationSeconds);
       return;
     }

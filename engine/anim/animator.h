@@ -83,13 +83,25 @@ class Animator : public Behaviour {
  private:
   void resetRuntime();
   int findParameter(std::string_view name, AnimatorParameterType type) const;
-  bool conditionsHold(const AnimatorTransition& t) const;
-  void consumeTriggers(const AnimatorTransition& t);
+  // The controller's names turned into indices once (it is shared and does not change), so that
+  // choosing a transition each frame compares numbers, not strings.
+  struct Resolved {
+    int from;           // canonical index of the source state; -1 any state, -2 no such state
+    int to;             // -1 no such state
+    int firstCondition;  // into conditionParams_
+    int conditionCount;
+  };
+  void resolve();
+  bool conditionsHold(const AnimatorTransition& t, const Resolved& r) const;
+  void consumeTriggers(const Resolved& r);
   void fireEvents(int state, float from, float to);
   void startTransition(int to, float durationSeconds);
   float stateRate(int state) const;
 
   AnimatorControllerPtr controller_;
+  std::vector<Resolved> resolved_;     // one per controller transition
+  std::vector<int> conditionParams_;   // parameter index of each condition, -1 unknown
+  std::vector<int> canonicalState_;    // each state's first index with its name
   std::vector<float> values_;
   int current_ = -1;
   float time_ = 0.0f;  // normalised time of current_

@@ -67,6 +67,7 @@ class Collider : public Behaviour {
   virtual std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const = 0;
   // Where the shape's own origin sits in the object's unscaled local frame, before `center`.
   virtual Vec3 shapeOrigin() const { return {}; }
+  Collider* asCollider() final { return this; }
 
  protected:
   // Derived setters call this so that a registered volume rebuilds its shape.

@@ -30,6 +30,11 @@ inline constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
 inline constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 inline constexpr int kGroupCharacter = btBroadphaseProxy::KinematicFilter;
 inline constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
+// Dynamic bodies frozen on every axis, position and rotation: no contact can move them, so they
+// pair only with bodies that can be pushed. Against fixed volumes, kinematic bodies, character
+// capsules and each other their contacts would change nothing and cost the most (a level's people
+// standing on the ground, a crowd passing each other).
+inline constexpr int kGroupFrozen = btBroadphaseProxy::DebrisFilter;
 
 struct Pose {
   Vec3 position;
@@ -100,6 +105,10 @@ struct PhysicsWorld::Impl {
   void rebuildCompound(Rigidbody& b);
   void configureBody(Rigidbody& b);
   void pushPoses();
+  // Bullet makes the box of every awake object again at the start of a step: while the sync runs
+  // just before one (`stepFollows`), only sleeping objects need theirs made here.
+  void refreshBox(btCollisionObject& o);
+  bool stepFollows = false;
   void syncCollider(Collider* c);
   void pullPoses();
   void beginContinuous();

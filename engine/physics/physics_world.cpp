@@ -242,7 +242,12 @@ void PhysicsWorld::Impl::placeStandalone(Collider& c, const Pose& pose) {
   btTransform t = shapeTransform(c, pose);
   c.object_->setWorldTransform(t);
   c.object_->setInterpolationWorldTransform(t);
-  if (c.object_->getBroadphaseHandle()) dynamics.updateSingleAabb(c.object_.get());
+  refreshBox(*c.object_);
+}
+
+void PhysicsWorld::Impl::refreshBox(btCollisionObject& o) {
+  if (!o.getBroadphaseHandle() || (stepFollows && o.isActive())) return;
+  dynamics.updateSingleAabb(&o);
 }
 
 Rigidbody* PhysicsWorld::Impl::nearestBody(const Collider& c) {
@@ -374,6 +379,10 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody& b) {
   if (inWorld || b.physics_) {
     int group = b.isKinematic_ ? kGroupStatic : kGroupDynamic;
     int mask = b.isKinematic_ ? (btBroadphaseProxy::AllFilter ^ (kGroupStatic | kGroupCharacter)) : btBroadphaseProxy::AllFilter;
+    if (!b.isKinematic_ && (b.constraints_ & RigidbodyConstraints::FreezeAll) == RigidbodyConstraints::FreezeAll) {
+      group = kGroupFrozen;
+      mask = kGroupDynamic;
+    }
     dynamics.addRigidBody(&r, group, mask);
     if (!b.useGravity_) r.setGravity(btVector3(0, 0, 0));
   }
@@ -398,7 +407,7 @@ void PhysicsWorld::Impl::pushPoses() {
       // gets a velocity and pushes; a dynamic body is placed.
       if (!b->isKinematic_ || moved) r.setInterpolationWorldTransform(t);
       if (!b->isKinematic_) r.activate(true);
-      if (r.getBroadphaseHandle()) dynamics.updateSingleAabb(&r);
+      refreshBox(r);
       b->syncedPosition_ = p.position;
       b->syncedRotation_ = p.rotation;
     }
@@ -413,13 +422,13 @@ void PhysicsWorld::Impl::pushPoses() {
   reshaped.clear();
   world.takeMovedObjects([&](GameObject& o) {
     for (const auto& behaviour : o.behaviours()) {
-      auto* c = dynamic_cast<Collider*>(behaviour.get());
+      Collider* c = behaviour->asCollider();
       if (c && c->physics_ && c->host_ == &o) syncCollider(c);
     }
   });
   for (Rigidbody* b : reshaped) {
     b->compound_->recalculateLocalAabb();
-    if (b->body_->getBroadphaseHandle()) dynamics.updateSingleAabb(b->body_.get());
+    refreshBox(*b->body_);
   }
   for (Collider* c : rescaled)
     if (c->physics_) c->physics_->rebuildCollider(*c);
@@ -726,7 +735,10 @@ void PhysicsWorld::syncTransforms() { impl_->pushPoses(); }
 
 void PhysicsWorld::simulate(float dt) {
   Impl& m = *impl_;
+  // Bullet skips a step of (almost) no time, and with it the boxes: then the sync makes them all.
+  m.stepFollows = dt > 1e-6f;
   m.pushPoses();
+  m.stepFollows = false;
   m.beginContinuous();
   m.dynamics.stepSimulation(dt, 0, dt);
   m.endContinuous();

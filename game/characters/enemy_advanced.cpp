@@ -13,23 +13,18 @@
 
 namespace {
 
-// The objects with one tag, gathered once per frame for every shooter that looks for a target
-// that frame (hundreds of shooters would otherwise each walk the whole scene). Refilled in place,
-// so it allocates only while it grows.
+// The objects with one tag, gathered again only when the world's objects or tags changed (every
+// shooter looks for its target every frame; walking the whole scene for each would cost the most).
+// Activity is checked where the list is read. Refilled in place: it allocates only while it grows.
 struct TagCache {
   const engine::World* world = nullptr;
-  std::int64_t frame = -1;
-  std::size_t objectCount = 0;
-  const engine::GameObject* firstObject = nullptr;
+  std::uint64_t revision = 0;
   std::string tag;
   std::vector<engine::Ref<engine::GameObject>> objects;
 };
 
 const std::vector<engine::Ref<engine::GameObject>>& objectsTagged(const engine::World& world, const std::string& tag) {
   static std::vector<TagCache> caches;
-  const auto& all = world.objects();
-  const std::int64_t frame = world.time().frameCount;
-  const engine::GameObject* first = all.empty() ? nullptr : all.front().get();
   TagCache* cache = nullptr;
   for (auto& c : caches)
     if (c.tag == tag) cache = &c;
@@ -38,15 +33,12 @@ const std::vector<engine::Ref<engine::GameObject>>& objectsTagged(const engine::
     cache = &caches.back();
     cache->tag = tag;
   }
-  if (cache->world == &world && cache->frame == frame && cache->objectCount == all.size() && cache->firstObject == first)
-    return cache->objects;
+  if (cache->world == &world && cache->revision == world.tagRevision()) return cache->objects;
   cache->world = &world;
-  cache->frame = frame;
-  cache->objectCount = all.size();
-  cache->firstObject = first;
+  cache->revision = world.tagRevision();
   cache->objects.clear();
-  for (const auto& o : all)
-    if (!o->destroyed() && o->activeInHierarchy() && o->tag() == tag) cache->objects.emplace_back(o);
+  for (const auto& o : world.objects())
+    if (!o->destroyed() && o->tag() == tag) cache->objects.emplace_back(o);
   return cache->objects;
 }
 
@@ -64,7 +56,7 @@ void EnemyAdvanced::findTarget() {
   const bool fired = gp && gp->FirstFire;
   for (const auto& tag : TargetTag)
     for (const auto& o : objectsTagged(world(), tag)) {
-      if (!o) continue;
+      if (!o || !o->activeInHierarchy()) continue;
       if (((o->position() - go().position()).length() < DetectDistance || Rush) && fired) Target = o;
     }
 }

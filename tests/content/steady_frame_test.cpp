@@ -1,12 +1,8 @@
 // A steady frame of a real mission makes no heap allocation: the engine's frame loop, physics
 // sync, queries and scheduling, and the game's behaviours all reuse what they made at the start.
-// Counted by replacing operator new in this test program.
+// Counted by the replaced operator new this test program links (sniper_allocation_counter).
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "content/content.h"
 #include "engine/nav/nav_system.h"
@@ -14,30 +10,7 @@
 #include "engine/ui/presentation.h"
 #include "engine/ui/ui_system.h"
 #include "support/world_fixture.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Every plain form is replaced, so that whatever one form allocates another frees consistently
-// (the sanitizers check the pairs); the aligned forms keep the library's own pair.
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/counting/allocation_counter.h"
 
 namespace {
 
@@ -68,9 +41,9 @@ TEST_F(SteadyFrame, RealMissionsAllocateNothingPerFrame) {
     startMission(c.mode, c.level);
     seconds(c.warmSeconds);
     ASSERT_EQ(w().time().timeScale, 1.0f) << "the mission is running";
-    const long before = gAllocations.load();
+    const long before = allocation_counter::count();
     frames(300);
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(allocation_counter::count() - before, 0);
   }
 }
 

@@ -211,4 +211,31 @@ TEST_F(Lifecycle, SceneObjectsAwakeAfterTheWholeSceneIsBuilt) {
   EXPECT_TRUE(s->sawOther);
 }
 
+TEST_F(Lifecycle, TagRevisionMovesOnlyWhenTheTaggedSetCanChange) {
+  auto o = w().createObject("Guard");
+  std::uint64_t r = w().tagRevision();
+  auto changes = [&](const char* what, bool expected) {
+    const bool moved = w().tagRevision() != r;
+    EXPECT_EQ(moved, expected) << what;
+    r = w().tagRevision();
+  };
+  o->setTag("Enemy");
+  changes("retagged", true);
+  o->setTag("Enemy");
+  changes("same tag again", false);
+  o->setPosition({1, 2, 3});
+  o->setActive(false);
+  o->setActive(true);
+  changes("moved and switched off and on", false);
+  w().createObject("Other");
+  changes("made", true);
+  w().destroy(*o);
+  frames(1);
+  changes("removed", true);
+  restartWorld();  // a list kept from the old world must not pass for the new one's
+  EXPECT_NE(w().tagRevision(), r);
+  w().createObject("Any");
+  EXPECT_NE(w().tagRevision(), r);
+}
+
 }  // namespace

@@ -225,5 +225,32 @@ TEST_F(Bodies, TemplatesNeverRegisterAndCopiesRegisterWithTheirSettings) {
   EXPECT_NEAR(copy2->position().y, 0.0f, 1e-5f);
 }
 
+// Bodies frozen on every axis pair only with bodies that can move: they must still hold up and
+// push those, follow code moves for queries, and meet everything again once unfrozen.
+TEST_F(Bodies, FullyFrozenBodiesStillStopMovingBodiesAndRejoinWhenUnfrozen) {
+  box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+  auto post = box("Post", {0, 1, 0});  // sunk into nothing; its top at y 1.5
+  auto frozen = post->addComponent<Rigidbody>();
+  frozen->setUseGravity(false);
+  frozen->setConstraints(RigidbodyConstraints::FreezeAll);
+  auto ballOnTop = ball("Ball", {0, 4, 0}, 0.5f);
+  seconds(2, step());
+  EXPECT_NEAR(ballOnTop->position().y, 2.0f, 0.05f) << "rests on the frozen post";
+  EXPECT_EQ(post->position(), (Vec3{0, 1, 0})) << "nothing moves a frozen body";
+
+  post->setPosition({5, 1, 0});  // moved by code, as agents move people
+  steps(1);
+  auto hit = physics().raycast({5, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->go().name(), "Post");
+  EXPECT_NEAR(hit->distance, 8.5f, 1e-3f);
+
+  post->setPosition({5, 3, 0});
+  frozen->setConstraints(RigidbodyConstraints::None);
+  frozen->setUseGravity(true);
+  seconds(2, step());
+  EXPECT_NEAR(post->position().y, 0.5f, 0.05f) << "unfrozen, it falls and lands on the ground";
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "bench/support/bench_support.h"
+#include "tests/support/counting/allocation_counter.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -28,4 +28,4 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
-long bench_support::allocations() { return gAllocations.load(std::memory_order_relaxed); }
+long allocation_counter::count() { return gAllocations.load(std::memory_order_relaxed); }
