@@ -223,9 +223,11 @@ class Builder {
     coverBehindPeople();
     scatter();
     int n = 0;
-    for (auto& mesh : batch_.take()) {
+    for (auto& cell : batch_.take()) {
       auto part = world_.createObject("Scenery" + std::to_string(++n), root_);
-      part->addComponent<engine::MeshRenderer>()->customMesh = std::move(mesh);
+      auto look = part->addComponent<engine::MeshRenderer>();
+      look->customMesh = std::move(cell.mesh);
+      look->lods = std::move(cell.lods);
     }
     return root_;
   }
@@ -262,9 +264,11 @@ class Builder {
         auto part = world_.createObject("GroundPiece", ground);
         auto look = part->addComponent<engine::MeshRenderer>();
         look->customMesh = std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 1));
-        // Units per pixel at which a cell of 2 and 4 steps is still about 25 pixels across.
-        look->lods = {{2 * kCell / 25.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 2))},
-                      {4 * kCell / 25.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 4))}};
+        // Units per pixel at which a cell of 2, 4 and 8 steps is still about 40 pixels across (the
+        // distance is to the piece's bounding ball, so its nearest ground is further still).
+        look->lods = {{2 * kCell / 40.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 2))},
+                      {4 * kCell / 40.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 4))},
+                      {8 * kCell / 40.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 8))}};
       }
 
     // The collider: the part of the same grid under the play area.

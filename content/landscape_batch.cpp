@@ -1,5 +1,6 @@
 #include "content/landscape_batch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,10 +10,9 @@ using engine::Vec3;
 
 namespace {
 
-// Round parts of scenery are seen small and many: 8 around and 6 from pole to pole, a tenth of
-// the triangles of the shared primitives. `stretch` pulls the halves apart into a capsule.
-engine::Mesh lowPolyRound(float stretch) {
-  constexpr int kAround = 8, kPoles = 6;
+// Round parts of scenery are seen small and many: 8 around and 6 from pole to pole up close, a
+// tenth of the triangles of the shared primitives. `stretch` pulls the halves apart into a capsule.
+engine::Mesh lowPolyRound(float stretch, int kAround = 8, int kPoles = 6) {
   engine::Mesh m;
   // A capsule repeats the equator ring, once for each half.
   const int rows = kPoles + (stretch > 0 ? 1 : 0);
@@ -37,8 +37,7 @@ engine::Mesh lowPolyRound(float stretch) {
 
 // An eight-sided cylinder (diameter 1, height 2) or cone (base diameter 1 at y = 0, apex at
 // y = 1), wound like the shared primitives.
-engine::Mesh lowPolyRod(bool cone) {
-  constexpr int kSides = 8;
+engine::Mesh lowPolyRod(bool cone, int kSides = 8) {
   engine::Mesh m;
   auto vertex = [&](Vec3 p, Vec3 n) {
     m.positions.push_back(p);
@@ -72,24 +71,39 @@ engine::Mesh lowPolyRod(bool cone) {
   return m;
 }
 
-const engine::Mesh& sceneryMesh(engine::PrimitiveKind kind) {
-  static const engine::Mesh sphere = lowPolyRound(0.0f), capsule = lowPolyRound(0.5f), cylinder = lowPolyRod(false),
-                            cone = lowPolyRod(true);
-  if (kind == engine::PrimitiveKind::Sphere) return sphere;
-  if (kind == engine::PrimitiveKind::Capsule) return capsule;
-  if (kind == engine::PrimitiveKind::Cylinder) return cylinder;
-  if (kind == engine::PrimitiveKind::Cone) return cone;
+// Detail levels of a cell: the full one, then two for the distance. A level is drawn once one
+// pixel spans `unitsPerPixel` units at the cell's nearest point (about 190 and 480 units away at
+// 720 lines and 60 degrees); a part whose bounding radius is under `dropBelow` pixels there is
+// left out (it is smaller still further away).
+struct Detail {
+  float unitsPerPixel;
+  float dropBelow;
+};
+constexpr Detail kDetails[] = {{0.0f, 0.0f}, {0.3f, 1.0f}, {0.75f, 1.5f}};
+constexpr int kDetailCount = sizeof kDetails / sizeof kDetails[0];
+
+const engine::Mesh& sceneryMesh(engine::PrimitiveKind kind, int detail) {
+  static const engine::Mesh sphere[] = {lowPolyRound(0.0f), lowPolyRound(0.0f, 6, 4), lowPolyRound(0.0f, 4, 3)},
+                            capsule[] = {lowPolyRound(0.5f), lowPolyRound(0.5f, 6, 4), lowPolyRound(0.5f, 4, 2)},
+                            cylinder[] = {lowPolyRod(false), lowPolyRod(false, 6), lowPolyRod(false, 4)},
+                            cone[] = {lowPolyRod(true), lowPolyRod(true, 6), lowPolyRod(true, 4)};
+  if (kind == engine::PrimitiveKind::Sphere) return sphere[detail];
+  if (kind == engine::PrimitiveKind::Capsule) return capsule[detail];
+  if (kind == engine::PrimitiveKind::Cylinder) return cylinder[detail];
+  if (kind == engine::PrimitiveKind::Cone) return cone[detail];
   return *engine::primitiveMesh(kind);
 }
 
-}  // namespace
+// Half the part's largest extent, units (the standard cylinder and capsule are 2 tall).
+float partRadius(engine::PrimitiveKind kind, Vec3 scale) {
+  const bool tall = kind == engine::PrimitiveKind::Cylinder || kind == engine::PrimitiveKind::Capsule;
+  const float planeSide = kind == engine::PrimitiveKind::Plane ? 10.0f : 1.0f;
+  return 0.5f * std::max({std::abs(scale.x) * planeSide, std::abs(scale.y) * (tall ? 2.0f : 1.0f),
+                          std::abs(scale.z) * planeSide});
+}
 
-void LandscapeBatch::add(engine::PrimitiveKind kind, Vec3 position, Vec3 scale, engine::Color colour, Vec3 rotation) {
-  const engine::Mesh& source = sceneryMesh(kind);
-  const engine::Quat turn = engine::Quat::euler(rotation);
-  const std::pair<int, int> cell{static_cast<int>(std::floor(position.x / cellSize_)),
-                                 static_cast<int>(std::floor(position.z / cellSize_))};
-  engine::Mesh& m = cells_[cell];
+void append(engine::Mesh& m, const engine::Mesh& source, Vec3 position, Vec3 scale, engine::Color colour,
+            engine::Quat turn) {
   const auto base = static_cast<std::uint32_t>(m.positions.size());
   // A negative scale would flip the winding; the scenery never mirrors, so sizes are taken as given.
   for (std::size_t i = 0; i < source.positions.size(); ++i) {
@@ -102,16 +116,45 @@ void LandscapeBatch::add(engine::PrimitiveKind kind, Vec3 position, Vec3 scale, 
     m.colors.push_back({c.r * colour.r, c.g * colour.g, c.b * colour.b, c.a * colour.a});
   }
   for (std::uint32_t index : source.indices) m.indices.push_back(base + index);
+}
+
+}  // namespace
+
+void LandscapeBatch::add(engine::PrimitiveKind kind, Vec3 position, Vec3 scale, engine::Color colour, Vec3 rotation) {
+  const std::pair<int, int> cell{static_cast<int>(std::floor(position.x / cellSize_)),
+                                 static_cast<int>(std::floor(position.z / cellSize_))};
+  cells_[cell].push_back({kind, position, scale, rotation, colour});
   ++parts_;
 }
 
-std::vector<std::shared_ptr<const engine::Mesh>> LandscapeBatch::take() {
-  std::vector<std::shared_ptr<const engine::Mesh>> meshes;
-  meshes.reserve(cells_.size());
-  for (auto& [cell, mesh] : cells_) meshes.push_back(std::make_shared<const engine::Mesh>(std::move(mesh)));
+std::vector<LandscapeBatch::Cell> LandscapeBatch::take() {
+  std::vector<Cell> out;
+  out.reserve(cells_.size());
+  for (auto& [key, parts] : cells_) {
+    Cell cell;
+    std::size_t previousFaces = 0;
+    for (int d = 0; d < kDetailCount; ++d) {
+      engine::Mesh m;
+      for (const Part& p : parts) {
+        if (d > 0 && partRadius(p.kind, p.scale) < kDetails[d].dropBelow * kDetails[d].unitsPerPixel) continue;
+        append(m, sceneryMesh(p.kind, d), p.position, p.scale, p.colour, engine::Quat::euler(p.rotation));
+      }
+      auto mesh = std::make_shared<const engine::Mesh>(std::move(m));
+      if (d == 0) {
+        previousFaces = mesh->triangleCount();
+        cell.mesh = std::move(mesh);
+      } else if (mesh->triangleCount() < previousFaces) {
+        // A level that saves nothing over the one before is not kept. An empty one is: the cell's
+        // parts are all too small to see from there.
+        previousFaces = mesh->triangleCount();
+        cell.lods.push_back({kDetails[d].unitsPerPixel, std::move(mesh)});
+      }
+    }
+    out.push_back(std::move(cell));
+  }
   cells_.clear();
   parts_ = 0;
-  return meshes;
+  return out;
 }
 
 }  // namespace content

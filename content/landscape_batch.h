@@ -1,10 +1,13 @@
 #pragma once
 // Static scenery merged into a few meshes: every rock, wall and tree of a landscape drawn in a
-// handful of calls instead of one per part. Parts keep their colour as vertex colours.
+// handful of calls instead of one per part. Parts keep their colour as vertex colours. Each cell
+// also gets coarser stand-ins for the distance: round parts with fewer faces, and parts too small
+// to cover a pixel there left out.
 
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/render/mesh.h"
 
@@ -21,13 +24,22 @@ class LandscapeBatch {
   void add(engine::PrimitiveKind kind, engine::Vec3 position, engine::Vec3 scale, engine::Color colour,
            engine::Vec3 rotation = {});
 
-  // One mesh per occupied cell, in cell order; the batch is empty afterwards.
-  std::vector<std::shared_ptr<const engine::Mesh>> take();
+  struct Cell {
+    std::shared_ptr<const engine::Mesh> mesh;
+    std::vector<engine::MeshLod> lods;  // for `MeshRenderer::lods`, coarsest last
+  };
+  // One entry per occupied cell, in cell order; the batch is empty afterwards.
+  std::vector<Cell> take();
   std::size_t partCount() const { return parts_; }
 
  private:
+  struct Part {
+    engine::PrimitiveKind kind;
+    engine::Vec3 position, scale, rotation;
+    engine::Color colour;
+  };
   float cellSize_;
-  std::map<std::pair<int, int>, engine::Mesh> cells_;
+  std::map<std::pair<int, int>, std::vector<Part>> cells_;
   std::size_t parts_ = 0;
 };
 

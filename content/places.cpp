@@ -164,9 +164,11 @@ class PlaceBuilder {
       counts->boats = boats_;
     }
     int n = 0;
-    for (auto& mesh : batch_.take()) {
+    for (auto& cell : batch_.take()) {
       auto part = world_.createObject("PlaceMesh" + std::to_string(++n), root_);
-      part->addComponent<engine::MeshRenderer>()->customMesh = std::move(mesh);
+      auto look = part->addComponent<engine::MeshRenderer>();
+      look->customMesh = std::move(cell.mesh);
+      look->lods = std::move(cell.lods);
     }
   }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/camera.h"
 #include "engine/input/touch_controls.h"
@@ -24,30 +26,22 @@ constexpr const char* kHeader = "#version 300 es\nprecision highp float;\nprecis
 constexpr const char* kHeader = "#version 330 core\n";
 #endif
 
+// Light and fog per vertex: the scenery is faceted and its faces are small against the fog's
+// hundreds of units, so the picture is the same, and the fragment stage (the bulk of a software
+// rasteriser's fill cost) only passes a colour on.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uModel;
+// Per instance: the model matrix's rows (it is affine), the normal matrix's columns, the colour.
+layout(location = 3) in vec4 iModelX;
+layout(location = 4) in vec4 iModelY;
+layout(location = 5) in vec4 iModelZ;
+layout(location = 6) in vec3 iNormalX;
+layout(location = 7) in vec3 iNormalY;
+layout(location = 8) in vec3 iNormalZ;
+layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vColor = aColor;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vWorld;
-uniform vec4 uColor;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -55,23 +49,32 @@ uniform vec3 uCameraPosition;
 uniform int uFogMode;      // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;   // density, start, end
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec4 base = uColor * vColor;
+  vec4 p = vec4(aPosition, 1.0);
+  vec4 world = vec4(dot(iModelX, p), dot(iModelY, p), dot(iModelZ, p), 1.0);
+  vec3 n = normalize(mat3(iNormalX, iNormalY, iNormalZ) * aNormal);
+  vec4 base = iColor * aColor;
   // Ambient a little brighter on faces turned up, so unlit sides still read as shapes.
   vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, uToSun), 0.0);
   vec3 colour = base.rgb * light;
   if (uFogMode != 0) {
-    float d = distance(vWorld, uCameraPosition);
+    float d = distance(world.xyz, uCameraPosition);
     float keep = 1.0;
     if (uFogMode == 1) keep = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
     else if (uFogMode == 2) keep = exp(-uFogParams.x * d);
     else { float e = uFogParams.x * d; keep = exp(-e * e); }
     colour = mix(uFogColor, colour, clamp(keep, 0.0, 1.0));
   }
-  fragColor = vec4(colour, base.a);
+  vColor = vec4(colour, base.a);
+  gl_Position = uViewProjection * world;
 }
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 constexpr const char* kSkyVertex = R"(
@@ -165,6 +168,32 @@ unsigned link(const char* vertex, const char* fragment, std::string* error) {
 }
 
 int loc(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+
+// A float as IEEE half (round to nearest; vertex colours are small and non-negative, so there is
+// no need for more than a clamp at the ends of the range).
+std::uint16_t toHalf(float f) {
+  std::uint32_t x = 0;
+  std::memcpy(&x, &f, sizeof x);
+  const std::uint32_t sign = (x >> 16) & 0x8000u;
+  const std::uint32_t bits = x & 0x7fffffffu;
+  if (bits >= 0x47800000u) return static_cast<std::uint16_t>(sign | 0x7bffu);  // the largest half
+  if (bits < 0x38800000u) {
+    // Below the smallest normal half: as a subnormal.
+    const float a = std::abs(f) * 16777216.0f;  // 2^24
+    return static_cast<std::uint16_t>(sign | static_cast<std::uint32_t>(a + 0.5f));
+  }
+  const std::uint32_t rounded = bits + 0x00000fffu + ((bits >> 13) & 1u);
+  return static_cast<std::uint16_t>(sign | ((rounded - 0x38000000u) >> 13));
+}
+
+// A unit normal as signed 10-bit fractions, x in the low bits.
+std::uint32_t packNormal(engine::Vec3 n) {
+  auto part = [](float v) {
+    const int i = static_cast<int>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f));
+    return static_cast<std::uint32_t>(i) & 0x3ffu;
+  };
+  return part(n.x) | (part(n.y) << 10) | (part(n.z) << 20);
+}
 void setVec3(int location, engine::Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
 void setColour3(int location, engine::Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
@@ -225,6 +254,7 @@ GlRenderer::~GlRenderer() {
   if (fontTexture_.id) glDeleteTextures(1, &fontTexture_.id);
   if (boldTexture_.id) glDeleteTextures(1, &boldTexture_.id);
   if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   for (unsigned p : {meshProgram_, skyProgram_, uiProgram_})
@@ -237,8 +267,7 @@ bool GlRenderer::init(std::string* error) {
   uiProgram_ = link(kUiVertex, kUiFragment, error);
   if (!meshProgram_ || !skyProgram_ || !uiProgram_) return false;
   // Looked up once: a name lookup per draw costs more than the draw's own calls on a software driver.
-  meshUniforms_ = {loc(meshProgram_, "uModel"),         loc(meshProgram_, "uViewProjection"),
-                   loc(meshProgram_, "uNormalMatrix"),  loc(meshProgram_, "uColor"),
+  meshUniforms_ = {loc(meshProgram_, "uViewProjection"),
                    loc(meshProgram_, "uToSun"),         loc(meshProgram_, "uSunColor"),
                    loc(meshProgram_, "uAmbient"),       loc(meshProgram_, "uCameraPosition"),
                    loc(meshProgram_, "uFogMode"),       loc(meshProgram_, "uFogColor"),
@@ -248,6 +277,7 @@ bool GlRenderer::init(std::string* error) {
   uiScreenUniform_ = loc(uiProgram_, "uScreen");
   uiTextureUniform_ = loc(uiProgram_, "uTexture");
   glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &uiVao_);
   glGenBuffers(1, &uiVbo_);
   glBindVertexArray(uiVao_);
@@ -277,13 +307,14 @@ GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const engine::Mesh
     meshes_.erase(it);
   }
   if (mesh->positions.empty() || mesh->indices.empty()) return nullptr;
-  std::vector<float> data;
-  data.reserve(mesh->positions.size() * 10);
+  // 24 bytes a vertex instead of 40: the driver keeps its own copy of every buffer, so this is
+  // memory as well as the vertex fetch of every draw.
+  std::vector<PackedVertex> data(mesh->positions.size());
   for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
-    engine::Vec3 p = mesh->positions[i];
-    engine::Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : engine::Vec3::up();
-    engine::Color c = i < mesh->colors.size() ? mesh->colors[i] : engine::Color::white();
-    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+    const engine::Vec3 p = mesh->positions[i];
+    const engine::Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : engine::Vec3::up();
+    const engine::Color c = i < mesh->colors.size() ? mesh->colors[i] : engine::Color::white();
+    data[i] = {{p.x, p.y, p.z}, packNormal(n), {toHalf(c.r), toHalf(c.g), toHalf(c.b), toHalf(c.a)}};
   }
   GpuMesh g;
   g.source = mesh;
@@ -299,18 +330,33 @@ GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const engine::Mesh
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(PackedVertex)), data.data(), GL_STATIC_DRAW);
   glGenBuffers(1, &g.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-               mesh->indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 10 * sizeof(float);
+  if (mesh->positions.size() <= 0x10000) {
+    const std::vector<std::uint16_t> shortIndices(mesh->indices.begin(), mesh->indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortIndices.size() * sizeof(std::uint16_t)),
+                 shortIndices.data(), GL_STATIC_DRAW);
+    g.indexType = GL_UNSIGNED_SHORT;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    g.indexType = GL_UNSIGNED_INT;
+  }
+  const GLsizei stride = sizeof(PackedVertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, colour)));
+  // The per-instance attributes read the frame's instance buffer; where from is set per draw.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (unsigned a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
   return &(meshes_[mesh.get()] = g);
 }
@@ -363,16 +409,23 @@ GlRenderer::DrawItem* GlRenderer::collect(const GpuMesh* g, const std::array<flo
   return &drawList_.back();
 }
 
-void GlRenderer::drawItem(const DrawItem& item) {
-  const GpuMesh& g = *item.mesh;
-  glUniformMatrix4fv(meshUniforms_.model, 1, GL_FALSE, item.model.m.data());
-  glUniformMatrix3fv(meshUniforms_.normalMatrix, 1, GL_FALSE, normalMatrix(item.model).data());
-  glUniform4f(meshUniforms_.colour, item.colour.r, item.colour.g, item.colour.b, item.colour.a);
+void GlRenderer::drawRun(const DrawItem& first, std::size_t firstInstance, std::size_t count) {
+  const GpuMesh& g = *first.mesh;
   glBindVertexArray(g.vao);
-  glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-  ++meshDraws_;
+  const std::size_t base = firstInstance * sizeof(Instance);
+  const GLsizei stride = sizeof(Instance);
+  auto at = [&](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
+  glVertexAttribPointer(kFirstInstanceAttribute + 0, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model)));
+  glVertexAttribPointer(kFirstInstanceAttribute + 1, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + 16));
+  glVertexAttribPointer(kFirstInstanceAttribute + 2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + 32));
+  glVertexAttribPointer(kFirstInstanceAttribute + 3, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal)));
+  glVertexAttribPointer(kFirstInstanceAttribute + 4, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + 12));
+  glVertexAttribPointer(kFirstInstanceAttribute + 5, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + 24));
+  glVertexAttribPointer(kFirstInstanceAttribute + 6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, colour)));
+  glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, static_cast<GLsizei>(count));
   ++drawCalls_;
-  meshTriangles_ += g.indexCount / 3;
+  meshDraws_ += static_cast<int>(count);
+  meshTriangles_ += static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
 }
 
 void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, bool first, int width, int height) {
@@ -389,23 +442,29 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
   if (first) {
     glClearColor(camera.background.r, camera.background.g, camera.background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (settings.drawSky) {
-      float t = std::tan(fov * 0.5f * engine::kDeg2Rad);
-      glDisable(GL_DEPTH_TEST);
-      glUseProgram(skyProgram_);
-      setVec3(skyUniforms_.forward, eyeRot * engine::Vec3::forward());
-      setVec3(skyUniforms_.right, eyeRot * engine::Vec3::right() * (t * aspect));
-      setVec3(skyUniforms_.up, eyeRot * engine::Vec3::up() * t);
-      setColour3(skyUniforms_.top, settings.skyTop);
-      setColour3(skyUniforms_.horizon, settings.skyHorizon);
-      setColour3(skyUniforms_.below, settings.fog ? settings.fogColor : settings.skyHorizon);
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++drawCalls_;
-    }
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+  // The sky goes after the opaque meshes, at the far plane behind the depth test, so only the
+  // pixels nothing covers are shaded for it; see-through meshes then blend over it.
+  const bool sky = first && settings.drawSky;
+  auto drawSky = [&] {
+    const float t = std::tan(fov * 0.5f * engine::kDeg2Rad);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    setVec3(skyUniforms_.forward, eyeRot * engine::Vec3::forward());
+    setVec3(skyUniforms_.right, eyeRot * engine::Vec3::right() * (t * aspect));
+    setVec3(skyUniforms_.up, eyeRot * engine::Vec3::up() * t);
+    setColour3(skyUniforms_.top, settings.skyTop);
+    setColour3(skyUniforms_.horizon, settings.skyHorizon);
+    setColour3(skyUniforms_.below, settings.fog ? settings.fogColor : settings.skyHorizon);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glUseProgram(meshProgram_);
+    glDepthMask(GL_TRUE);
+  };
 
   // Planes of the view volume from the rows of the view-projection matrix, normalised so that
   // distances compare with sphere radii.
@@ -450,18 +509,45 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
       const engine::MeshLod* pick = nullptr;
       for (const auto& lod : r->lods)
         if (lod.mesh && lod.unitsPerPixel <= unitsPerPixel) pick = &lod;
-      if (pick)
+      if (pick) {
+        // An empty stand-in: nothing of the mesh is big enough to see from here.
+        if (pick->mesh->indices.empty()) {
+          drawList_.pop_back();
+          continue;
+        }
         if (const GpuMesh* g = gpuMesh(pick->mesh.get(), pick->mesh)) item->mesh = g;
+      }
     } else if (item->radius < kCoarseBelowPixels * unitsPerPixel) {
       const auto coarse = engine::coarsePrimitiveMesh(r->primitive);
       if (const GpuMesh* g = gpuMesh(coarse.get(), coarse)) item->mesh = g;
     }
   }
+  // Opaque meshes are grouped by mesh, so that the copies of one (the parts of people, props)
+  // go out in one instanced draw; see-through ones keep their back-to-front order and only join
+  // when they follow one another in it.
   std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.pass != b.pass) return a.pass < b.pass;
+    if (a.pass != Pass::Blended && a.mesh != b.mesh) return a.mesh->vao < b.mesh->vao;
     if (a.depth != b.depth) return a.pass == Pass::Blended ? a.depth > b.depth : a.depth < b.depth;
     return a.mesh->vao < b.mesh->vao;
   });
+  // One instance buffer for the camera's whole list, sent once.
+  instances_.resize(drawList_.size());
+  for (std::size_t i = 0; i < drawList_.size(); ++i) {
+    const DrawItem& item = drawList_[i];
+    Instance& in = instances_[i];
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 4; ++col) in.model[row * 4 + col] = item.model.at(row, col);
+    const auto n = normalMatrix(item.model);
+    std::copy(n.begin(), n.end(), in.normal);
+    in.colour[0] = item.colour.r;
+    in.colour[1] = item.colour.g;
+    in.colour[2] = item.colour.b;
+    in.colour[3] = item.colour.a;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+               GL_STREAM_DRAW);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -483,11 +569,14 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
   glCullFace(GL_BACK);
   Pass current = Pass::Opaque;
   glEnable(GL_CULL_FACE);
-  for (const DrawItem& item : drawList_) {
+  bool skyDrawn = !sky;
+  for (std::size_t i = 0; i < drawList_.size();) {
+    const DrawItem& item = drawList_[i];
     if (item.pass != current) {
       if (item.pass == Pass::TwoSided) {
         glDisable(GL_CULL_FACE);
       } else if (item.pass == Pass::Blended) {
+        if (!skyDrawn) drawSky(), skyDrawn = true;
         // Depth writes off, so that see-through meshes do not hide each other.
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
@@ -496,8 +585,12 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
       }
       current = item.pass;
     }
-    drawItem(item);
+    std::size_t end = i + 1;
+    while (end < drawList_.size() && drawList_[end].mesh == item.mesh && drawList_[end].pass == item.pass) ++end;
+    drawRun(item, i, end - i);
+    i = end;
   }
+  if (!skyDrawn) drawSky();
   if (current == Pass::Blended) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

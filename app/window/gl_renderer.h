@@ -56,9 +56,23 @@ class GlRenderer {
     std::weak_ptr<const engine::Mesh> source;
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
+    unsigned indexType = 0;  // GL_UNSIGNED_SHORT where the vertices allow, else GL_UNSIGNED_INT
     engine::Vec3 centre;  // bounding sphere in object space, for culling
     float radius = 0;
   };
+  struct PackedVertex {
+    float position[3];
+    std::uint32_t normal;     // signed 10-bit x, y, z
+    std::uint16_t colour[4];  // half floats
+  };
+  // What each drawn mesh sends to the vertex stage: the model matrix's top three rows (the last
+  // is 0 0 0 1), the normal matrix by columns and the renderer's colour.
+  struct Instance {
+    float model[12];
+    float normal[9];
+    float colour[4];
+  };
+  static constexpr unsigned kFirstInstanceAttribute = 3, kInstanceAttributes = 7;
   struct UiVertex {
     float x, y, u, v, r, g, b, a;
   };
@@ -79,7 +93,7 @@ class GlRenderer {
     float nearDistance;  // from the eye to the ball, units; 0 inside it
   };
   struct MeshUniforms {
-    int model = -1, viewProjection = -1, normalMatrix = -1, colour = -1, toSun = -1, sunColour = -1, ambient = -1,
+    int viewProjection = -1, toSun = -1, sunColour = -1, ambient = -1,
         cameraPosition = -1, fogMode = -1, fogColour = -1, fogParams = -1;
   };
   struct SkyUniforms {
@@ -94,7 +108,8 @@ class GlRenderer {
   // until the next one is added, or null.
   DrawItem* collect(const GpuMesh* g, const std::array<float, 16>& model, engine::Color colour, Pass pass,
                     engine::Vec3 eye, engine::Vec3 forward);
-  void drawItem(const DrawItem& item);
+  // Draws `count` copies of `first`'s mesh whose instances start at `firstInstance`.
+  void drawRun(const DrawItem& first, std::size_t firstInstance, std::size_t count);
   GpuMesh* upload(const std::shared_ptr<const engine::Mesh>& mesh);
   void dropExpiredMeshes();
   const Texture* texture(const std::string& picture);
@@ -111,8 +126,9 @@ class GlRenderer {
   SkyUniforms skyUniforms_;
   int uiScreenUniform_ = -1, uiTextureUniform_ = -1;
   std::vector<DrawItem> drawList_;         // the current camera's, reused every frame
+  std::vector<Instance> instances_;        // the draw list's, in its order
   std::vector<engine::Camera*> cameras_;   // this frame's, in depth order
-  unsigned emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
+  unsigned emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, instanceVbo_ = 0;
   std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
   std::unordered_map<std::string, Texture> textures_;  // by lower-case picture name
   Texture fontTexture_, boldTexture_;

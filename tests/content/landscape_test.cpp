@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/landscape.h"
+#include "content/landscape_batch.h"
 #include "content/level_table.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -71,3 +72,36 @@ TEST(LandscapeSites, ALevelOutsideTheTableGetsTheDesertWithNothingToKeep) {
 }
 
 }  // namespace
+
+// The distant stand-ins of merged scenery: each level has fewer faces than the one before, a part
+// too small to see from where a level starts is left out of it, and a big part stays in all.
+TEST(LandscapeBatchStandIns, CoarserLevelsDropWhatIsTooSmallToSeeAndKeepTheRest) {
+  using engine::PrimitiveKind;
+  content::LandscapeBatch batch;
+  batch.add(PrimitiveKind::Box, {10, 0, 10}, {20, 6, 20}, engine::Color::white());
+  batch.add(PrimitiveKind::Sphere, {30, 0, 30}, {12, 8, 12}, engine::Color::white());
+  for (int i = 0; i < 20; ++i)
+    batch.add(PrimitiveKind::Sphere, {1.0f + i, 0, 50}, {0.2f, 0.2f, 0.2f}, engine::Color::white());
+  batch.add(PrimitiveKind::Box, {1000, 0, 1000}, {0.1f, 0.1f, 0.1f}, engine::Color::white());  // a cell of its own
+
+  auto cells = batch.take();
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(batch.partCount(), 0u) << "the batch is empty afterwards";
+  const auto& crowded = cells[0];
+  ASSERT_FALSE(crowded.lods.empty());
+  std::size_t faces = crowded.mesh->triangleCount();
+  float unitsPerPixel = 0;
+  for (const auto& lod : crowded.lods) {
+    EXPECT_LT(lod.mesh->triangleCount(), faces);
+    EXPECT_GT(lod.unitsPerPixel, unitsPerPixel) << "coarsest last";
+    faces = lod.mesh->triangleCount();
+    unitsPerPixel = lod.unitsPerPixel;
+  }
+  // The coarsest: the box (12 faces) and the big sphere with fewer faces, none of the pebbles.
+  const std::size_t last = crowded.lods.back().mesh->triangleCount();
+  EXPECT_GT(last, 12u);
+  EXPECT_LT(last, 12u + 40u);
+  // The lone speck has nothing to show from afar: its last level is empty, so nothing is drawn.
+  ASSERT_FALSE(cells[1].lods.empty());
+  EXPECT_EQ(cells[1].lods.back().mesh->triangleCount(), 0u);
+}

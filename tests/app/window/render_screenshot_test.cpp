@@ -155,6 +155,11 @@ TEST_F(RenderScreenshot, FarMeshesDrawTheirCoarserStandIn) {
   EXPECT_TRUE(isBlue(render().at(kWidth / 2, kHeight / 2))) << "from afar";
   camera->fieldOfView = 20;
   EXPECT_TRUE(isRed(render().at(kWidth / 2, kHeight / 2))) << "through a narrow view";
+
+  // An empty stand-in: nothing of the mesh is big enough to see from there, so nothing is drawn.
+  look->lods = {{0.04f, std::make_shared<engine::Mesh>()}};
+  camera->fieldOfView = 60;
+  EXPECT_TRUE(looksLike(render().at(kWidth / 2, kHeight / 2 - 4), kSky)) << "the fine mesh is not drawn in its place";
 }
 
 TEST_F(RenderScreenshot, HiddenRendererAndDisabledCameraDrawNothing) {
