@@ -1,5 +1,6 @@
 #include "content/creatures.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -232,6 +233,55 @@ Built buildBody(World& w, bool asTemplate, const CreatureLook& look, const Ref<G
 }
 
 // A carcass per look: the body on its side on a rigid body, kept for the world's lifetime.
+// A leaping predator's landing: once its leap has struck (the target is dead or gone) or the way
+// ahead is blocked within 3 units, it stops driving forward and levels off, and gravity brings it
+// down where it is, at the foot of what it leapt at rather than through it.
+class LeapLanding : public engine::Behaviour {
+ public:
+  void lateUpdate() override {
+    auto ai = getComponent<SharkAI>();
+    if (!ai || !ai->jumpInProcess) return;
+    if (!landed_) {
+      auto target = ai->player;
+      auto prey = target ? target->getComponent<DamageManager>() : engine::Ref<DamageManager>{};
+      const bool struck = !target || !target->activeInHierarchy() || (prey && prey->hp <= 0);
+      landed_ = struck || blockedAhead(*ai);
+    }
+    if (!landed_) return;
+    ai->runSpeed = 0.0f;
+    ai->x = 0.0f;
+  }
+  // After the predator's own step, which holds a stopped body still: the fall.
+  void fixedUpdate() override {
+    if (!landed_) return;
+    auto rb = getComponent<engine::Rigidbody>();
+    if (!rb) return;
+    fallSpeed_ = std::min(fallSpeed_ + 9.81f * world().time().fixedDeltaTime, 30.0f);
+    rb->setVelocity({0.0f, -fallSpeed_, 0.0f});
+  }
+
+ private:
+  bool blockedAhead(const SharkAI& ai) const {
+    const engine::Vec3 f = go().forward();
+    const engine::Vec3 level = engine::Vec3{f.x, 0.0f, f.z};
+    if (level.length() < 1e-3f) return false;
+    const float reach = 3.0f * go().lossyScale().x;
+    hits_.clear();
+    engine::PhysicsWorld::of(world()).raycastAll(go().position(), level.normalized(), reach, hits_);
+    for (const auto& h : hits_) {
+      if (!h.collider) continue;
+      const engine::GameObject& o = h.collider->go();
+      if (&o == &go() || o.isChildOf(go())) continue;  // its own zones
+      if (ai.player && &o == ai.player.get()) continue;
+      return true;
+    }
+    return false;
+  }
+  bool landed_ = false;
+  float fallSpeed_ = 0.0f;  // units per second
+  mutable std::vector<engine::RaycastHit> hits_;
+};
+
 class CreatureStore : public engine::Behaviour {
  public:
   engine::RefList<GameObject> templates;
@@ -252,8 +302,8 @@ std::string keyOf(const CreatureLook& l, const std::string& what) {
   std::ostringstream k;
   k << what << '|' << l.name << '|' << l.plan << '|' << l.scale << '|' << l.skin.r << ',' << l.skin.g << ','
     << l.skin.b << '|' << l.accent.r << ',' << l.accent.g << '|' << l.walkSpeed << '|' << l.runSpeed << '|'
-    << l.maxHp << '|' << l.score << '|' << l.attackDamage << '|' << l.attackDistance << '|' << l.headMult << '|'
-    << l.bodyMult;
+    << l.maxHp << '|' << l.score << '|' << l.attackDamage << '|' << l.attackDistance << '|' << l.jumpAttack << '|'
+    << l.headMult << '|' << l.bodyMult;
   return k.str();
 }
 
@@ -311,6 +361,7 @@ CreatureLook lookFrom(const nlohmann::json& j) {
   l.score = j.value("score", l.score);
   l.attackDamage = j.value("attackDamage", l.attackDamage);
   l.attackDistance = j.value("attackDistance", l.attackDistance);
+  l.jumpAttack = j.value("jumpAttack", l.jumpAttack);
   l.headMult = j.value("headMult", l.headMult);
   l.bodyMult = j.value("bodyMult", l.bodyMult);
   return l;
@@ -406,6 +457,8 @@ Ref<GameObject> creatureTemplate(World& world, const CreatureLook& look, const s
   ai->runSpeed = look.runSpeed;
   ai->attackDamage = look.attackDamage;
   ai->attackDistance = look.attackDistance;
+  ai->jumpAttack = look.jumpAttack;
+  if (look.jumpAttack) root->addComponent<LeapLanding>();
   ai->attackSound = "bite_thud";
   keep(world, key, root);
   return root;

@@ -25,6 +25,7 @@ struct CreatureLook {
   int score = 20;           // points the kill pays
   int attackDamage = 10;
   float attackDistance = 10.0f;
+  bool jumpAttack = false;  // finishes with a leap that kills what it lands on
   float headMult = 25.0f;   // bullet damage multipliers of the zones
   float bodyMult = 6.0f;
 };

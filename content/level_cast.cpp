@@ -165,6 +165,48 @@ void parseCast(const json& level, int n, LevelCast& cast, std::vector<std::strin
     if (a.route.empty()) throw FieldError("route", "needs a point");
     cast.animals.push_back(std::move(a));
   });
+  eachEntry(level, "wanderers", n, warnings, [&](const json& e) {
+    if (!e.is_object()) throw FieldError("entry", "expected an object");
+    WandererSpec w;
+    w.name = text(e, "name", "Goat");
+    if (!e.contains("home")) throw FieldError("home", "missing");
+    w.home = vec3(e["home"], "home");
+    w.range = number(e, "range", 10.0f);
+    w.speed = number(e, "speed", 1.6f);
+    w.count = static_cast<int>(number(e, "count", 1));
+    if (w.range <= 0) throw FieldError("range", "must be above 0");
+    if (w.count < 1 || w.count > 20) throw FieldError("count", "must be 1 to 20");
+    cast.wanderers.push_back(std::move(w));
+  });
+  eachEntry(level, "movers", n, warnings, [&](const json& e) {
+    if (!e.is_object()) throw FieldError("entry", "expected an object");
+    MoverSpec m;
+    m.kind = text(e, "kind", "");
+    if (m.kind != "idletorun" && m.kind != "movertoward" && m.kind != "forward")
+      throw FieldError("kind", "expected idletorun, movertoward or forward");
+    m.name = text(e, "name", m.kind);
+    m.look = text(e, "look", "person");
+    if (!e.contains("position")) throw FieldError("position", "missing");
+    m.position = vec3(e["position"], "position");
+    if (m.kind != "forward") {
+      if (!e.contains("goal")) throw FieldError("goal", "missing");
+      m.goal = vec3(e["goal"], "goal");
+    }
+    m.heading = number(e, "heading", 0.0f);
+    m.speed = number(e, "speed", 2.0f);
+    m.walk = number(e, "walk", 1.2f);
+    if (m.speed <= 0 || m.walk <= 0) throw FieldError("speed", "must be above 0");
+    cast.movers.push_back(std::move(m));
+  });
+  eachEntry(level, "stuck", n, warnings, [&](const json& e) { cast.stuck.push_back(vec3(e, "position")); });
+  eachEntry(level, "hazards", n, warnings, [&](const json& e) {
+    if (!e.is_object() || !e.contains("position")) throw FieldError("position", "missing");
+    HazardSpec h;
+    h.position = vec3(e["position"], "position");
+    h.radius = number(e, "radius", 3.0f);
+    if (h.radius <= 0) throw FieldError("radius", "must be above 0");
+    cast.hazards.push_back(h);
+  });
 }
 
 }  // namespace content

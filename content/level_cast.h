@@ -52,12 +52,46 @@ struct AnimalSpec {
   std::vector<engine::Vec3> route;  // the first point is where it starts
 };
 
+// Animals that wander on their own (the `Enemy` wanderer): `count` of them, each picking spots
+// within `range` units of `home`, running there or standing for 1 to 10 seconds.
+struct WandererSpec {
+  std::string name = "Goat";
+  engine::Vec3 home;
+  float range = 10.0f;  // units
+  float speed = 1.6f;   // units per second
+  int count = 1;
+};
+
+// A body moved one fixed way: "idletorun" (stands 15 s, walks to `goal`, runs there once the
+// player has fired), "movertoward" (homes on `goal`), "forward" (runs straight ahead along
+// `heading` for good, until it leaves the level). `look` is "person", "truck" or an animal name.
+struct MoverSpec {
+  std::string kind;
+  std::string name;
+  std::string look = "person";
+  engine::Vec3 position;
+  engine::Vec3 goal;
+  float heading = 0.0f;  // degrees about the vertical, 0 along +Z ("forward" only)
+  float speed = 2.0f;    // units per second
+  float walk = 1.2f;     // idletorun: walking speed, units per second
+};
+
+// A patch of burning ground: whoever of the player's side steps in is hurt (500).
+struct HazardSpec {
+  engine::Vec3 position;
+  float radius = 3.0f;  // units
+};
+
 struct LevelCast {
   std::vector<CastBody> soldiers;  // targets first, then the others, in file order
   std::vector<CivilianSpec> civilians;
   std::vector<engine::Vec3> mines;
   std::vector<WalkerSpawnSpec> walkers;
   std::vector<AnimalSpec> animals;
+  std::vector<WandererSpec> wanderers;
+  std::vector<MoverSpec> movers;
+  std::vector<engine::Vec3> stuck;  // where the fallen player's body is shown when he dies near it
+  std::vector<HazardSpec> hazards;
 };
 
 // Reads the cast of one level object. Never throws: each bad entry adds a line to `warnings`

@@ -3,6 +3,7 @@
 #include "content/data_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -50,6 +51,18 @@ std::vector<engine::Vec3> castPaths(const LevelCast& cast) {
     for (const auto& r : w.routes) add(r);
   }
   for (const auto& a : cast.animals) add(a.route);
+  for (const auto& w : cast.wanderers) out.push_back(w.home);
+  for (const auto& m : cast.movers) {
+    out.push_back(m.position);
+    if (m.kind != "forward") {
+      out.push_back(m.goal);
+      continue;
+    }
+    // A body that runs straight ahead: the first 240 units of its way, a point every 8.
+    const float yaw = m.heading * engine::kDeg2Rad;
+    const engine::Vec3 along{std::sin(yaw), 0.0f, std::cos(yaw)};
+    for (float d = 8.0f; d <= 240.0f; d += 8.0f) out.push_back(m.position + along * d);
+  }
   return out;
 }
 

@@ -5,9 +5,11 @@
 #include "engine/game_object.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/rigidbody.h"
+#include "game/characters/freezable.h"
+#include "game/characters/reported_character.h"
 
 
-class CharacterMoveForward : public engine::Behaviour {
+class CharacterMoveForward : public engine::Behaviour, public ReportedCharacter, public Freezable {
  public:
   CharacterMoveForward() = default;
   CharacterMoveForward(const CharacterMoveForward&) = default;
@@ -18,4 +20,16 @@ class CharacterMoveForward : public engine::Behaviour {
 
   void start() override;
   void fixedUpdate() override;
+
+  // Frozen (the kill camera), it stands: the body is held still until it runs on.
+  void Freeze() override;
+  void UnFreeze() override;
+  const char* reportKind() const override { return "CharacterMoveForward"; }
+  std::string reportState() const override;
+  float reportHp() const override;
+  int reportMovementX() const override { return frozen_ ? 0 : 2; }
+  bool reportFrozen() const override { return frozen_; }
+
+ private:
+  bool frozen_ = false;
 };

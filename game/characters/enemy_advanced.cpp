@@ -51,14 +51,6 @@ void EnemyAdvanced::start() {
   if (!animator) animator = getComponent<engine::Animator>();
 }
 
-bool EnemyAdvanced::GroundChecking() {
-  auto collider = getComponent<engine::Collider>();
-  if (!collider) return false;
-  if (characterController && characterController->isGrounded()) return true;
-  const engine::Bounds b = collider->bounds();
-  return engine::PhysicsWorld::of(world()).raycast(b.center, {0, -1, 0}, b.extents.y + DistanceToGround + 0.1f).has_value();
-}
-
 void EnemyAdvanced::findTarget() {
   auto gp = GamePlay::instance;
   const bool fired = gp && gp->FirstFire;

@@ -10,29 +10,22 @@
 #include "engine/game_object.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/physics/character_controller.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "game/characters/freezable.h"
+#include "game/characters/ground_walk.h"
 #include "game/characters/reported_character.h"
 
 
-class EnemyAdvanced : public engine::Behaviour, public ReportedCharacter, public Freezable {
+// `state` (from GroundWalk): 1 stands between patrol points, 0 walks.
+class EnemyAdvanced : public engine::Behaviour, public GroundWalk, public ReportedCharacter, public Freezable {
  public:
   EnemyAdvanced() = default;
   EnemyAdvanced(const EnemyAdvanced&) = default;
 
   engine::Ref<engine::NavMeshAgent> NavAgent;
-  float GravityMult = 1.0f;
-  float Slip = 10.0f;
-  float fallvelocity = 0.0f;
-  engine::Vec3 moveDirection;
   engine::Vec3 movePosition;
   bool canmove = false;
   engine::Ref<engine::Animator> animator;
-  float Speed = 3.0f;
-  float AiDelayMax = 10.0f;
-  float AiDelayMin = 1.0f;
-  engine::Vec3 targetPosition;
   engine::RefList<engine::GameObject> POS;  // patrol points
   std::vector<std::string> TargetTag{"Player"};
   bool Rush = false;
@@ -46,23 +39,18 @@ class EnemyAdvanced : public engine::Behaviour, public ReportedCharacter, public
   float ShootForce = 3000.0f;
   float ShootSpread = 10.0f; // hundredths of a unit per axis
   engine::Ref<engine::GameObject> ShootFX;  // template
-  int state = 0;
-  float timethink = 0.0f;
-  engine::Ref<engine::CharacterController> characterController;
   double shoottemp = 0.0;
   engine::Ref<engine::GameObject> Target;
   std::string SoundShoot;
   engine::Ref<engine::AudioSource> Audio;
   int index = 0;
-  float DistanceToGround = 0.1f;
-  bool isGrounded = false;
 
   void start() override;
   void update() override;
 
   void findTarget();
   void shootTarget(engine::Vec3 position, engine::Vec3 direction);
-  bool GroundChecking();
+  bool GroundChecking() { return probeGround(*this); }
   int shotsFired() const { return shots_; }
 
   const char* reportKind() const override { return "EnemyAdvanced"; }

@@ -73,31 +73,25 @@ void PatrolBehavior::Freeze() {
   frozen_ = true;
   wasEnabled_ = enabled();
   if (animator) animator->setEnabled(false);
-  if (wasEnabled_) {
-    // Freezing must not restart the route: keep the state that onEnable would reset.
-    const auto state = patrolBehaviorState;
-    const int index = patrolPointIndex;
-    const float wait = timeToWaitBeforeNextMove;
-    setEnabled(false);
-    patrolBehaviorState = state;
-    patrolPointIndex = index;
-    timeToWaitBeforeNextMove = wait;
-  }
+  if (wasEnabled_) setEnabledKeepingRoute(false);
 }
 
 void PatrolBehavior::UnFreeze() {
   if (!frozen_) return;
   frozen_ = false;
   if (animator) animator->setEnabled(true);
-  if (wasEnabled_) {
-    const auto state = patrolBehaviorState;
-    const int index = patrolPointIndex;
-    const float wait = timeToWaitBeforeNextMove;
-    setEnabled(true);
-    patrolBehaviorState = state;
-    patrolPointIndex = index;
-    timeToWaitBeforeNextMove = wait;
-  }
+  if (wasEnabled_) setEnabledKeepingRoute(true);
+}
+
+// Freezing must not restart the route: keep the state that onEnable would reset.
+void PatrolBehavior::setEnabledKeepingRoute(bool on) {
+  const auto state = patrolBehaviorState;
+  const int index = patrolPointIndex;
+  const float wait = timeToWaitBeforeNextMove;
+  setEnabled(on);
+  patrolBehaviorState = state;
+  patrolPointIndex = index;
+  timeToWaitBeforeNextMove = wait;
 }
 
 float PatrolBehavior::reportHp() const {

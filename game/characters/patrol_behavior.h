@@ -48,6 +48,7 @@ class PatrolBehavior : public engine::Behaviour, public ReportedCharacter, publi
 
  private:
   void setMoving(bool moving);
+  void setEnabledKeepingRoute(bool on);
   bool frozen_ = false;
   bool wasEnabled_ = false;
 };

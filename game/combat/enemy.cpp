@@ -14,19 +14,13 @@ void Enemy::start() {
   if (animation) animation->crossFade(IdlePose, 0.0f);
 }
 
-bool Enemy::GroundChecking() {
-  auto collider = getComponent<engine::Collider>();
-  if (!collider) return false;
-  if (characterController && characterController->isGrounded()) return true;
-  const engine::Bounds b = collider->bounds();
-  return engine::PhysicsWorld::of(world()).raycast(b.center, {0, -1, 0}, b.extents.y + DistanceToGround + 0.1f).has_value();
-}
-
 void Enemy::update() {
   auto& w = world();
   const float dt = w.time().deltaTime;
   if (timethink <= 0.0f) {
-    targetPosition = {w.random().range(-PatolDistance, PatolDistance), 0.0f, w.random().range(-PatolDistance, PatolDistance)};
+    const float x = w.random().range(-PatolDistance, PatolDistance);
+    const float z = w.random().range(-PatolDistance, PatolDistance);
+    targetPosition = home + engine::Vec3{x, 0.0f, z};
     timethink = w.random().range(AiDelayMin, AiDelayMax);
     state = w.random().range(0, 2);
   } else {

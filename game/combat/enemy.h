@@ -1,45 +1,34 @@
 #pragma once
-// A wandering body: picks a random spot in a square around the world origin, runs to it or idles
-// for 1 to 10 seconds, turns towards it and falls under its own gravity, moved by a character
-// controller and animated by named clips.
+// A wandering body: picks a random spot in a square around its home (the world origin unless set),
+// runs to it or idles for 1 to 10 seconds, turns towards it and falls under its own gravity, moved
+// by a character controller and animated by named clips.
 
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
-#include "engine/physics/character_controller.h"
 #include "engine/anim/clip_player.h"
 #include "game/characters/freezable.h"
+#include "game/characters/ground_walk.h"
 #include "game/characters/reported_character.h"
 
 
-class Enemy : public engine::Behaviour, public ReportedCharacter, public Freezable {
+// `state` (from GroundWalk): 0 run to the goal, 1 stand.
+class Enemy : public engine::Behaviour, public GroundWalk, public ReportedCharacter, public Freezable {
  public:
   Enemy() = default;
   Enemy(const Enemy&) = default;
 
-  float GravityMult = 1.0f;
-  float Slip = 10.0f;  // per second
-  float fallvelocity = 0.0f;
-  engine::Vec3 moveDirection;
   engine::Ref<engine::ClipPlayer> animation;
-  float Speed = 3.0f;
   float PatolDistance = 200.0f;  // half-width of the square of goals, units
-  float AiDelayMax = 10.0f;
-  float AiDelayMin = 1.0f;
+  engine::Vec3 home;             // centre of that square: the world origin unless a level sets it
   std::vector<std::string> footstepSound;
-  engine::Vec3 targetPosition;
   std::string RunPose = "Run";
   std::string IdlePose = "Idle";
-  int state = 0;  // 0 run to the goal, 1 stand
-  float timethink = 0.0f;
-  engine::Ref<engine::CharacterController> characterController;
-  float DistanceToGround = 0.1f;
-  bool isGrounded = false;
 
   void start() override;
   void update() override;
-  bool GroundChecking();
+  bool GroundChecking() { return probeGround(*this); }
 
   const char* reportKind() const override { return "Enemy"; }
   std::string reportState() const override;

@@ -1,9 +1,11 @@
 // The characters of real Campaign levels, run headless: a kill alerts the soldiers, civilians run
 // after the first shot, the kill camera freezes everyone, shooters kill an idle player, a mine
-// blows up the soldier who walks onto it, and nobody on any level falls through the ground.
+// blows up the soldier who walks onto it, wanderers and scripted movers keep their ways, and nobody
+// on any level falls through the ground.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -119,6 +121,43 @@ TEST(CharactersRoad, AMineBlowsUpTheSoldierWhoWalksOntoIt) {
   EXPECT_TRUE(blew) << "the mine logs what set it off";
 }
 
+// The levels' wanderers and scripted movers, 30 s in: goats and sheep keep to their pasture, the
+// camel driver homes on his goal, the mechanic has stood his 15 s and walks to the plane without a
+// shot, and the elephants run on west along their heading. One CTest entry per level.
+struct MoverCase {
+  int level;
+  const char* kind;
+  const char* state;  // expected of every one of this kind; "" any
+  double x, z;        // a reference point: home (wanderers) or start (movers)
+  double minMoved;    // at least this far from the reference point
+  double maxMoved;    // at most
+};
+
+class WanderersAndMovers : public ::testing::TestWithParam<MoverCase> {};
+
+TEST_P(WanderersAndMovers, KeepTheirWays) {
+  const MoverCase& c = GetParam();
+  const json r = runLevel(c.level, "at 0.5 tap ok\n", 30, "0.25");
+  int found = 0;
+  for (const auto& ch : list(r)) {
+    if (ch["kind"] != c.kind) continue;
+    ++found;
+    if (*c.state) EXPECT_EQ(ch["state"], c.state) << ch.dump();
+    const double moved = std::hypot(ch["position"][0].get<double>() - c.x, ch["position"][2].get<double>() - c.z);
+    EXPECT_GE(moved, c.minMoved) << ch.dump();
+    EXPECT_LE(moved, c.maxMoved) << ch.dump();
+  }
+  EXPECT_GT(found, 0) << c.kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WanderersAndMovers,
+                         ::testing::Values(MoverCase{3, "Enemy", "", -9.0, 58.0, 0.0, 7.5},
+                                           MoverCase{12, "movertoward", "moving", 52.0, 92.0, 25.0, 35.0},
+                                           MoverCase{22, "idletorun", "walking", -50.0, 180.0, 8.0, 22.0},
+                                           // From x 160-182 at 1.8 units a second, heading west.
+                                           MoverCase{19, "CharacterMoveForward", "running", 171.0, 128.0, 40.0, 70.0}),
+                         [](const ::testing::TestParamInfo<MoverCase>& i) { return "Level" + std::to_string(i.param.level); });
+
 // Every level loads its cast, and a minute later everyone still stands on the ground.
 class EveryLevel : public ::testing::TestWithParam<int> {};
 
@@ -128,6 +167,8 @@ TEST_P(EveryLevel, LoadsItsCharactersAndNobodyFallsThroughTheGround) {
   const json spec = json::parse(in)["levels"][level - 1];
   std::size_t bodies = spec["others"].size() + spec["civilians"].size() + spec.value("animals", json::array()).size();
   for (const auto& t : spec["targets"]) bodies += t["positions"].size();
+  for (const auto& w : spec.value("wanderers", json::array())) bodies += w.value("count", 1);
+  bodies += spec.value("movers", json::array()).size();
   bodies -= spec.value("mines", json::array()).size();  // the mines' victims
 
   const json r = runLevel(level, "at 0.5 tap ok\n", 60, "0.25");

@@ -101,7 +101,7 @@ TEST_F(PredatorRuns, FirstHunterEntryPlaysItsCutsceneWhichGivesTheGameBack) {
   EXPECT_EQ(d["gamePlay"]["showCrosshair"], false);
   EXPECT_TRUE(visible(d, "SkipCutscene"));
 
-  auto after = run("after", "--mode hunter --seconds 12", "");
+  auto after = run("after", "--mode hunter --seconds 16", "");
   const auto& a = after["state"];
   EXPECT_EQ(a["cutscene"]["playing"], false);
   EXPECT_EQ(a["gamePlay"]["showCrosshair"], true) << "the crosshair is back";

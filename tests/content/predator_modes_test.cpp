@@ -12,6 +12,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/state_report.h"
 #include "game/characters/shark_ai.h"
+#include "game/combat/damage_manager.h"
 #include "game/core/game_play.h"
 #include "game/mission/objective_manager.h"
 #include "kit/first_person_controller.h"
@@ -22,9 +23,9 @@ namespace {
 using engine::Ref;
 using engine::Vec3;
 
-// CI plays a slice of the Survival run (the first wave); scripts/predator-runs sets
-// SNIPER_FULL_RUNS for the whole of it (three waves).
-bool fullRuns() { return std::getenv("SNIPER_FULL_RUNS") != nullptr; }
+// The rifleman's run plays its three waves at 10 frames a second, which keeps it cheap in the
+// sanitizer build; SNIPER_FULL_RUNS (scripts/predator-runs) plays it at 20.
+float riflemanFrame() { return std::getenv("SNIPER_FULL_RUNS") != nullptr ? 1.0f / 20.0f : 1.0f / 10.0f; }
 
 class PredatorModes : public testing_support::WorldFixture {
  protected:
@@ -88,16 +89,17 @@ class PredatorModes : public testing_support::WorldFixture {
 TEST_F(PredatorModes, RiflemanWhoShootsTheNearestPredatorSurvivesThreeWaves) {
   start("survival");
   // The banner of wave n + 1 comes when n waves are survived, at 60 * n seconds.
-  const int survive = fullRuns() ? 3 : 1;
+  const int survive = 3;
+  const float frame = riflemanFrame();
   int wave = 0;
   bool alive = true;
-  for (int f = 0; f < 20 * (60 * survive + 20) && wave <= survive && alive; ++f) {
+  for (int f = 0; f < static_cast<int>((60 * survive + 20) / frame) && wave <= survive && alive; ++f) {
     // The script's own aim: the head of the nearest predator.
     auto target = nearest([](const SharkAI&) { return true; });
     const bool inRange =
         target && engine::distance(target->go().position(), GamePlay::instance->fpsCamera->position()) < 120.0f;
     w().input().setButton("Fire1", inRange && content::scriptHooks().aim(w(), "@Enemy/Head").empty());
-    frames(1, 1.0f / 20.0f);
+    frames(1, frame);
     wave = GamePlay::instance->enemyWaves;
     alive = !GamePlay::instance->uiContainer.survivalRecordPanel->activeSelf() &&
             GamePlay::instance->failMessage.empty();
@@ -139,6 +141,39 @@ TEST_F(PredatorModes, ShootingTheWrongKindFailsTheHunt) {
   EXPECT_EQ(GamePlay::instance->failMessage, "You chose the wrong dinosaur to shoot!");
   seconds(2.5);
   EXPECT_EQ(w().activeScene(), "GameOver");
+}
+
+}  // namespace
+
+namespace {
+
+// The Stalker finishes with a leap: an idle rifleman on the tower is killed by it, and the leaper
+// comes down at the tower's foot (not through the wall) and is gone 4.7 s after the leap began.
+TEST_F(PredatorModes, StalkerLeapKillsTheIdleRiflemanAndLandsAtTheTowersFoot) {
+  start("survival");
+  Ref<SharkAI> leaper;
+  double leapAt = 0.0;
+  for (int f = 0; f < 20 * 90 && !leaper; ++f) {
+    frames(1, 1.0f / 20.0f);
+    for (const auto& c : w().findObjectsOfType<SharkAI>())
+      if (c->jumpInProcess) leaper = c, leapAt = w().time().time;
+  }
+  ASSERT_TRUE(leaper) << "no Stalker leapt in 90 s";
+  EXPECT_EQ(leaper->go().name(), "Stalker");
+  Vec3 last = leaper->go().position();
+  while (leaper && w().time().time < leapAt + 4.5) {
+    last = leaper->go().position();
+    frames(1, 1.0f / 20.0f);
+  }
+  auto s = state();
+  EXPECT_TRUE(s["player"]["dead"].get<bool>()) << "the leap kills";
+  const Vec3 tower = GamePlay::instance->player->position();
+  const float fromTower = std::hypot(last.x - tower.x, last.z - tower.z);
+  EXPECT_GT(fromTower, 4.0f) << "outside the tower's 7-unit walls";
+  EXPECT_LT(fromTower, 15.0f) << "near the rifleman";
+  EXPECT_LT(last.y, 3.0f) << "down on the ground";
+  frames(10, 1.0f / 20.0f);  // to 5 s after the leap began
+  EXPECT_FALSE(leaper) << "gone 4.7 s after the leap began";
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "game/characters/enemy_advanced.h"
 #include "game/characters/enemy_ai.h"
 #include "game/combat/damage_manager.h"
-#include "game/core/gameplay_test_scene.h"
+#include "support/character_world.h"
 
 namespace {
 
@@ -25,13 +25,11 @@ engine::AnimatorControllerPtr movementController() {
   return c;
 }
 
-class Soldiers : public GameplayTest {
+class Soldiers : public CharacterWorld {
  protected:
   void SetUp() override {
     GameplayTest::SetUp();
-    enter(ModeSelection::Campaign);
-    w().time().timeScale = 1.0f;
-    engine::PhysicsWorld::of(w()).setGravity({0, 0, 0});
+    enterWeightless(ModeSelection::Campaign);
   }
 
   engine::Ref<EnemyAI> soldier(Vec3 at, bool attacker = true) {
@@ -46,16 +44,6 @@ class Soldiers : public GameplayTest {
     auto ai = o->addComponent<EnemyAI>();
     ai->attacker = attacker;
     return ai;
-  }
-
-  engine::Ref<DamageManager> body(const char* tag, Vec3 at) {
-    auto o = w().createObject(std::string(tag) + "Body");
-    o->setTag(tag);
-    o->setPosition(at);
-    o->addComponent<engine::SphereCollider>()->setRadius(0.5f);
-    auto d = o->addComponent<DamageManager>();
-    d->maxHp = d->hp = 5000;
-    return d;
   }
 };
 

@@ -8,19 +8,17 @@
 #include "engine/physics/physics.h"
 #include "game/characters/shark_ai.h"
 #include "game/combat/damage_manager.h"
-#include "game/core/gameplay_test_scene.h"
+#include "support/character_world.h"
 
 namespace {
 
 using engine::Vec3;
 
-class Predator : public GameplayTest {
+class Predator : public CharacterWorld {
  protected:
   void SetUp() override {
     GameplayTest::SetUp();
-    enter(ModeSelection::Survival);
-    w().time().timeScale = 1.0f;
-    engine::PhysicsWorld::of(w()).setGravity({0, 0, 0});
+    enterWeightless(ModeSelection::Survival);
   }
 
   engine::Ref<SharkAI> creature(Vec3 at, bool attacker = true, float runSpeed = 0.0f) {
@@ -38,16 +36,6 @@ class Predator : public GameplayTest {
     ai->runSpeed = runSpeed;
     ai->ignoreYAxis = true;
     return ai;
-  }
-
-  engine::Ref<DamageManager> body(const char* tag, Vec3 at) {
-    auto o = w().createObject(std::string(tag) + "Body");
-    o->setTag(tag);
-    o->setPosition(at);
-    o->addComponent<engine::SphereCollider>()->setRadius(0.5f);
-    auto d = o->addComponent<DamageManager>();
-    d->maxHp = d->hp = 5000;
-    return d;
   }
 
   float yawOf(const SharkAI& s) { return s.go().eulerAngles().y; }
