@@ -36,14 +36,7 @@ void AP_PresetBase::TargetHited(AS_Bullet&, engine::Vec3 point) {
 }
 
 void AP_PresetBase::OnBulletDestroy(AS_Bullet&) {
-  if (!camera) return;
-  camera->BaseDistance = baseDistance;
-  if (!camera->HitTarget) {
-    // Lost without a hit: nothing left to show.
-    camera->ClearTarget();
-    camera->timeScaleTarget = 1.0f;
-    camera->timeSetByASK = true;
-  }
+  if (camera) camera->BulletGone(baseDistance);
 }
 
 // Fast hit -----------------------------------------------------------------------------------------

@@ -70,6 +70,14 @@ void AS_ActionCamera::setTarget() {
   if (MainCamera) MainCamera->setEnabled(true);
 }
 
+void AS_ActionCamera::BulletGone(float baseDistance) {
+  BaseDistance = baseDistance;
+  if (HitTarget) return;
+  ClearTarget();
+  timeScaleTarget = 1.0f;
+  timeSetByASK = true;
+}
+
 void AS_ActionCamera::ClearTarget() {
   Follow = HitTarget = InAction = Detected = false;
   ObjectFollowing = nullptr;
@@ -356,12 +364,6 @@ void AP_BulletFollowPreset::TargetHitedBy(AS_Bullet& bullet, engine::GameObject&
   baseHit(point);
 }
 
-void AP_BulletFollowPreset::OnBulletDestroy(AS_Bullet& bullet) {
-  if (!camera) return;
-  camera->BaseDistance = baseDistance;
-  if (!camera->HitTarget) {
-    camera->ClearTarget();
-    camera->timeScaleTarget = 1.0f;
-    camera->timeSetByASK = true;
-  }
+void AP_BulletFollowPreset::OnBulletDestroy(AS_Bullet&) {
+  if (camera) camera->BulletGone(baseDistance);
 }

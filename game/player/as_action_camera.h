@@ -80,6 +80,9 @@ class AS_ActionCamera : public ActionCameraLink {
   engine::Ref<ActionPreset> GetPresets() override;
   void setTarget();
   void ClearTarget();
+  // The presets' end of a shot: the view distance goes back to the preset's `baseDistance`, and a
+  // bullet lost without a hit leaves nothing to show, so the action ends at normal speed.
+  void BulletGone(float baseDistance);
   void ActionBullet(float duration);
   void Slowmotion(float timeScale, float duration);
   void SlowmotionNow(float timeScale, float duration);
