@@ -11,6 +11,7 @@
 #include "content/content.h"
 #include "engine/ui/ui_rect.h"
 #include "game/progression/singlton_class.h"
+#include "platform/http/http_get.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -19,12 +20,17 @@ class DeviceEvents : public testing_support::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
+    // As in a recording window run: the shop's catalogue download lands on the frame after it is
+    // first polled, so both worlds see it on the same frame however loaded the machine is.
+    waited_ = platform::HttpGet::waitWhenPolled.exchange(true);
     fresh();
   }
   void TearDown() override {
     SingltonClass::Instance = nullptr;
     WorldFixture::TearDown();
+    platform::HttpGet::waitWhenPolled = waited_;
   }
+  bool waited_ = false;
   void fresh() {
     SingltonClass::Instance = nullptr;
     restartWorld();
