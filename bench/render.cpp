@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "app/window/gl_renderer.h"
+#include "app/window/offscreen_target.h"
 #include "bench/support/mission.h"
 #include "engine/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -32,7 +33,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A hidden window's context drawing into an off-screen target of the bench's size.
 struct Context {
   GLFWwindow* window = nullptr;
-  unsigned fbo = 0, colour = 0, depth = 0;
+  app::OffscreenTarget target;
   std::unique_ptr<app::GlRenderer> renderer;
 
   bool open() {
@@ -45,16 +46,7 @@ struct Context {
     window = glfwCreateWindow(kWidth, kHeight, "bench", nullptr, nullptr);
     if (!window) return false;
     glfwMakeContextCurrent(window);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (!target.make(kWidth, kHeight)) return false;
     renderer = std::make_unique<app::GlRenderer>();
     std::string error;
     return renderer->init(&error);
@@ -102,7 +94,7 @@ void drawFrames(benchmark::State& state, engine::World& world, bool isEmpty) {
   Context& c = context();
   auto frame = [&] {
     world.frame(kFrame);
-    glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, c.target.fbo);
     c.renderer->render(world, kWidth, kHeight);
     glFinish();
   };
@@ -148,7 +140,7 @@ void BM_SceneLoads(benchmark::State& state) {
   Context& c = context();
   auto frame = [&] {
     world->frame(kFrame);
-    glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, c.target.fbo);
     c.renderer->render(*world, kWidth, kHeight);
     glFinish();
   };

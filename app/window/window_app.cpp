@@ -17,6 +17,7 @@
 #include "app/window/frame_stats.h"
 #include "app/window/gl_renderer.h"
 #include "app/headless/scope_steering.h"
+#include "app/window/offscreen_target.h"
 #include "app/window/screenshot.h"
 #include "app/window/sound_bridge.h"
 #include "app/window/pointer_router.h"
@@ -27,30 +28,6 @@
 namespace app {
 
 namespace {
-
-// An off-screen colour + depth target, so screenshots do not depend on the window being mapped
-// or on its size.
-struct OffscreenTarget {
-  unsigned fbo = 0, colour = 0, depth = 0;
-  bool make(int w, int h) {
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
-  ~OffscreenTarget() {
-    if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (colour) glDeleteRenderbuffers(1, &colour);
-    if (depth) glDeleteRenderbuffers(1, &depth);
-  }
-};
 
 struct GlfwSession {
   bool ok = false;
