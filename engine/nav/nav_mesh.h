@@ -33,6 +33,9 @@ struct NavBuildSettings {
   float maxSimplificationError = 1.3f;  // how far a border may stray from the voxels, in cells
   float detailSampleDistance = 6.0f;    // height sampling step of the detail mesh, in cells
   float detailSampleMaxError = 1.0f;    // height error allowed in the detail mesh, in cell heights
+  // Threads that build tiles; 0: one per core the process may use, at most 8. The mesh comes out
+  // the same for any count (tiles join it in row order).
+  int buildThreads = 0;
 };
 
 enum class NavPathStatus {

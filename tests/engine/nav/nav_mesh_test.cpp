@@ -133,6 +133,37 @@ TEST(NavMesh, LargeGroundIsSplitIntoConnectedTiles) {
   EXPECT_NEAR(path.length(), std::sqrt(2.0f) * 90, 0.5f);
 }
 
+// Tiles are built on worker threads; the mesh must not depend on how many: the same polygons
+// under the same references (tiles join in row order), so agents' paths do not change either.
+TEST(NavMesh, TilesBuiltOnManyThreadsMakeTheMeshOfOne) {
+  NavGeometry g;
+  g.addGround({0, 0, 0}, 100, 100);
+  for (int i = 0; i < 12; ++i)  // obstacles across tile borders, some turned
+    g.addBox({-40.0f + 7.3f * i, 1, -35.0f + 6.1f * i}, {4, 2, 1.5f},
+             Quat::euler(0, 17.0f * i, 0));
+  NavBuildSettings one, many;
+  one.buildThreads = 1;
+  many.buildThreads = 6;
+  auto a = NavMesh::build(g, one);
+  auto b = NavMesh::build(g, many);
+  ASSERT_TRUE(a && b);
+  EXPECT_GT(a->tileCount(), 16);
+  EXPECT_EQ(a->tileCount(), b->tileCount());
+  EXPECT_EQ(a->polygonCount(), b->polygonCount());
+  for (float x = -48; x <= 48; x += 4.7f)
+    for (float z = -48; z <= 48; z += 5.3f) {
+      const NavPoint pa = a->nearestPoint({x, 0, z}, {2, 4, 2}), pb = b->nearestPoint({x, 0, z}, {2, 4, 2});
+      ASSERT_EQ(pa.polygon, pb.polygon) << x << ", " << z;
+      ASSERT_EQ(pa.position, pb.position) << x << ", " << z;
+    }
+  const Vec3 ends[][2] = {{{-45, 0, -45}, {45, 0, 45}}, {{40, 0, -44}, {-42, 0, 38}}, {{-3, 0, 44}, {5, 0, -46}}};
+  for (const auto& e : ends) {
+    const NavPath pa = a->findPath(e[0], e[1]), pb = b->findPath(e[0], e[1]);
+    EXPECT_EQ(pa.status, NavPathStatus::Complete);
+    EXPECT_EQ(pa.corners, pb.corners);
+  }
+}
+
 TEST(NavGeometry, FacesPointOutwardsWhateverTheTransform) {
   // Upward faces are what a mesh can be built on; a mirrored or rotated box keeps its top on top.
   struct Case { const char* what; Quat rotation; Vec3 scale; };
