@@ -19,6 +19,7 @@
 #endif
 
 #include "engine/nav/nav_geometry.h"
+#include "engine/nav/nav_tile_cache.h"
 
 namespace engine {
 
@@ -245,14 +246,14 @@ NavMesh::~NavMesh() {
 }
 
 std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& settings,
-                                        std::string* error) {
+                                        std::string* error, const std::filesystem::path& cacheFolder) {
   std::unique_ptr<NavMesh> mesh(new NavMesh());
   mesh->settings_ = settings;
-  if (!mesh->init(geometry, error)) return nullptr;
+  if (!mesh->init(geometry, error, cacheFolder)) return nullptr;
   return mesh;
 }
 
-bool NavMesh::init(const NavGeometry& geometry, std::string* error) {
+bool NavMesh::init(const NavGeometry& geometry, std::string* error, const std::filesystem::path& cacheFolder) {
   const NavBuildSettings& s = settings_;
   if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 ||
       s.agentMaxClimb < 0 || s.agentMaxSlope < 0 || s.agentMaxSlope > 90 || s.tileSize < 16 ||
@@ -306,6 +307,13 @@ bool NavMesh::init(const NavGeometry& geometry, std::string* error) {
   mesh_ = dtAllocNavMesh();
   if (!mesh_ || dtStatusFailed(mesh_->init(&params))) return fail(error, "navigation mesh too large");
 
+  const NavCacheKey key = cacheFolder.empty() ? NavCacheKey{} : navCacheKey(geometry, s);
+  if (key.valid && addCachedTiles(cacheFolder, key, params)) {
+    fromCache_ = true;
+    return finish(error);
+  }
+  if (!mesh_) return fail(error, "navigation mesh too large");
+
   // Triangle bounds on XZ, so each tile rasterises only what overlaps it.
   const std::size_t triCount = geometry.triangleCount();
   std::vector<float> triBounds(triCount * 4);
@@ -325,15 +333,53 @@ bool NavMesh::init(const NavGeometry& geometry, std::string* error) {
   const TileBuildInput in{geometry, triBounds, cfg, s, bmin, bmax, tileWorld, params.maxPolys};
   std::vector<TileResult> results(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesZ));
   forEachTile(tilesX, tilesZ, s.buildThreads, [&](int tx, int tz) { buildTile(in, tx, tz, results[tz * tilesX + tx]); });
-  for (TileResult& r : results) {
+  std::vector<NavCachedTile> built;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    TileResult& r = results[i];
     if (!r.error.empty()) return fail(error, r.error);
     if (!r.data) continue;
+    // Copied before the mesh takes it: linking tiles writes into their data.
+    if (key.valid)
+      built.push_back({static_cast<int>(i) % tilesX, static_cast<int>(i) / tilesX, r.polygons,
+                       std::vector<unsigned char>(r.data, r.data + r.size)});
     const dtStatus added = mesh_->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr);
     if (dtStatusFailed(added)) return fail(error, "navigation tile could not be added");
     r.data = nullptr;  // the mesh owns it now
     ++tiles_;
     polygons_ += r.polygons;
   }
+  if (key.valid && polygons_ > 0) writeNavTiles(cacheFolder, key, built);
+  return finish(error);
+}
+
+bool NavMesh::addCachedTiles(const std::filesystem::path& folder, const NavCacheKey& key,
+                             const dtNavMeshParams& params) {
+  std::vector<NavCachedTile> tiles;
+  if (!readNavTiles(folder, key, tiles) || tiles.empty()) return false;
+  for (const NavCachedTile& t : tiles) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(t.data.size()), DT_ALLOC_PERM));
+    if (!data) break;
+    std::memcpy(data, t.data.data(), t.data.size());
+    if (dtStatusFailed(mesh_->addTile(data, static_cast<int>(t.data.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      break;
+    }
+    ++tiles_;
+    polygons_ += t.polygons;
+  }
+  if (tiles_ == static_cast<int>(tiles.size())) return true;
+  // A file that matched its key and checksum yet did not load: build on an empty mesh instead.
+  dtFreeNavMesh(mesh_);
+  mesh_ = dtAllocNavMesh();
+  if (mesh_ && dtStatusFailed(mesh_->init(&params))) {
+    dtFreeNavMesh(mesh_);
+    mesh_ = nullptr;
+  }
+  tiles_ = polygons_ = 0;
+  return false;
+}
+
+bool NavMesh::finish(std::string* error) {
   if (polygons_ == 0) return fail(error, "the geometry has no walkable surface");
 
   query_ = dtAllocNavMeshQuery();

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/render/height_field.h"
+#include "support/world_fixture.h"
 
 using namespace engine;
 
@@ -162,6 +165,50 @@ TEST(NavMesh, TilesBuiltOnManyThreadsMakeTheMeshOfOne) {
     EXPECT_EQ(pa.status, NavPathStatus::Complete);
     EXPECT_EQ(pa.corners, pb.corners);
   }
+}
+
+// A mesh read from the cache is the mesh built: same tiles, references and paths. A damaged file or
+// other geometry is built afresh, never read.
+TEST(NavMesh, CachedMeshIsTheBuiltOneAndDamageIsRebuilt) {
+  const std::filesystem::path folder = testing_support::makeTempDir("sniper-nav-cache");
+  NavGeometry g = groundWithWall();
+  g.addGround({40, 0, 0}, 30, 30);  // a second piece of ground, more tiles
+  auto fresh = NavMesh::build(g);
+  auto first = NavMesh::build(g, {}, nullptr, folder);
+  auto second = NavMesh::build(g, {}, nullptr, folder);
+  ASSERT_TRUE(fresh && first && second);
+  EXPECT_FALSE(first->fromCache());
+  EXPECT_TRUE(second->fromCache());
+  auto sameMesh = [&](const NavMesh& m) {
+    EXPECT_EQ(m.tileCount(), fresh->tileCount());
+    EXPECT_EQ(m.polygonCount(), fresh->polygonCount());
+    for (float x = -14; x <= 54; x += 3.1f)
+      for (float z = -14; z <= 14; z += 2.9f) {
+        const NavPoint a = fresh->nearestPoint({x, 0, z}, {2, 4, 2}), b = m.nearestPoint({x, 0, z}, {2, 4, 2});
+        EXPECT_EQ(a.polygon, b.polygon);
+        EXPECT_EQ(a.position, b.position);
+      }
+    EXPECT_EQ(m.findPath({0, 0, -6}, {0, 0, 6}).corners, fresh->findPath({0, 0, -6}, {0, 0, 6}).corners);
+  };
+  sameMesh(*second);
+
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  {
+    std::fstream f(files[0], std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(files[0]) / 2));
+    f.put('\x5a');
+  }
+  auto damaged = NavMesh::build(g, {}, nullptr, folder);
+  ASSERT_TRUE(damaged);
+  EXPECT_FALSE(damaged->fromCache());
+  sameMesh(*damaged);
+  EXPECT_TRUE(NavMesh::build(g, {}, nullptr, folder)->fromCache()) << "the rebuilt mesh was stored again";
+
+  g.addBox({5, 1, 5}, {2, 2, 2});
+  EXPECT_FALSE(NavMesh::build(g, {}, nullptr, folder)->fromCache()) << "other geometry";
+  std::filesystem::remove_all(folder);
 }
 
 TEST(NavGeometry, FacesPointOutwardsWhateverTheTransform) {
