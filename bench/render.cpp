@@ -5,7 +5,8 @@
 // thread's CPU time ("CPU"), draw calls per frame and each level's time over the empty frame's.
 // `render_ms` is the wall time of the renderer's call alone: with the GL driver's command thread
 // (the game's default; `mesa_glthread=false` turns it off) it only queues commands, so a value well
-// above the CPU column means some call in the frame waited for that thread.
+// above the CPU column means some call in the frame waited for that thread. `process_ms` is the CPU
+// time of the whole process per frame, the driver's threads included.
 //
 //   xvfb-run -a build/release/bench/bench_render
 //   xvfb-run -a taskset -c 0,1 build/release/bench/bench_render     on two cores
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -93,6 +95,14 @@ std::unique_ptr<engine::World> emptyFrame() {
   return world;
 }
 
+// CPU time of every thread of the process: the game's and the driver's (its command thread and
+// its rasteriser threads).
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double gEmptySeconds = 0;  // wall time per frame of the last empty run
 
 void drawFrames(benchmark::State& state, engine::World& world, bool isEmpty) {
@@ -109,6 +119,7 @@ void drawFrames(benchmark::State& state, engine::World& world, bool isEmpty) {
   for (int i = 0; i < 30; ++i) frame();  // meshes uploaded, lists grown
   long frames = 0, draws = 0;
   renderWall = 0;
+  const double processStart = processCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     frame();
@@ -116,6 +127,7 @@ void drawFrames(benchmark::State& state, engine::World& world, bool isEmpty) {
     draws += c.renderer->lastDrawCalls();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+  state.counters["process_ms"] = (processCpuSeconds() - processStart) * 1000 / static_cast<double>(frames);
   state.counters["render_ms"] = renderWall * 1000 / static_cast<double>(frames);
   state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(frames);
   state.counters["meshes"] = c.renderer->lastMeshDraws();
