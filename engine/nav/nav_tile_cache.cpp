@@ -50,10 +50,11 @@ struct Hasher {
 // The file that holds the code at `address`: its path, size and modification time.
 bool addModule(Hasher& h, const void* address) {
   Dl_info info{};
-  if (!dladdr(address, &info) || !info.dli_fname || !*info.dli_fname) return false;
-  std::string file = info.dli_fname;
-  if (file.find('/') == std::string::npos) {
-    // The main program is named as started; its own file is /proc/self/exe.
+  if (!dladdr(address, &info)) return false;
+  std::string file = info.dli_fname ? info.dli_fname : "";
+  if (file.empty() || file[0] != '/') {
+    // The main program is named as it was started (maybe relative to another folder, or not at
+    // all); its own file is /proc/self/exe.
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return false;
