@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -89,7 +90,10 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> bodies;
   std::uint32_t nextId = 0;
 
-  std::unordered_map<std::uint64_t, TriggerPair> pairs;
+  // Pairs' nodes come from a pool, so a trigger entered after the first pairs were made and ended
+  // reuses their memory instead of allocating (declared before the map, which returns its nodes).
+  std::pmr::unsynchronized_pool_resource pairNodes;
+  std::pmr::unordered_map<std::uint64_t, TriggerPair> pairs{&pairNodes};
   std::vector<TriggerEvent> events;           // reused every step
   std::vector<const btCollisionObject*> candidates;
   std::vector<std::shared_ptr<Behaviour>> receivers;
