@@ -738,6 +738,10 @@ void World::switchScene(const std::string& name) {
     if (!o->destroyed_ && !o->parent_.lock() && !o->survivesLoads_) roots.push_back(o);
   for (auto& r : roots) markDestroyed(*r);
   processDestruction();
+  roots.clear();
+  // Without a physics step between loads (a paused briefing, a menu) nothing takes the queue, and
+  // each entry for a removed object keeps that object's block allocated: drop them with the scene.
+  std::erase_if(moved_, [](const std::weak_ptr<GameObject>& w) { return w.expired(); });
   activeScene_ = name;
   ++currentSceneId_;
   ++sceneLoads_;

@@ -162,6 +162,9 @@ class World {
   void watchMoves(GameObject& object);
   void unwatchMoves(GameObject& object);
   template <class F> void takeMovedObjects(F&& f);
+  // Objects waiting in the queue for the next take, removed ones included until the next take or
+  // scene load.
+  std::size_t queuedMoves() const { return moved_.size(); }
 
   // Engine internals used by Behaviour and GameObject. -----------------------------------------
   void objectMoved(GameObject& object);

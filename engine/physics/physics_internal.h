@@ -68,8 +68,18 @@ struct PhysicsWorld::Impl {
   explicit Impl(World& w);
   ~Impl();
 
+  // Bullet's pools are made and touched whole at start: 4096 contact manifolds (880 bytes each)
+  // and 4096 pair algorithms were 4.3 MB of every process. The levels' frozen people meet
+  // nothing; a few hundred pairs is a busy scene. Past the pools Bullet allocates as it goes.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
+
   World& world;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
