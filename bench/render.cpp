@@ -3,6 +3,10 @@
 // eye, no props, people or HUD). One frame is the world's step, the draw and glFinish, so the
 // software rasteriser's threads are waited for. Reports wall time (the "Time" column), the main
 // thread's CPU time ("CPU"), draw calls per frame and each level's time over the empty frame's.
+// `render_ms` is the wall time of the renderer's call alone: with the GL driver's command thread
+// (the game's default; `mesa_glthread=false` turns it off) it only queues commands, so a value well
+// above the CPU column means some call in the frame waited for that thread. `process_ms` is the CPU
+// time of the whole process per frame, the driver's threads included.
 //
 //   xvfb-run -a build/release/bench/bench_render
 //   xvfb-run -a taskset -c 0,1 build/release/bench/bench_render     on two cores
@@ -14,11 +18,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "app/window/gl_renderer.h"
+#include "app/window/gl_thread.h"
 #include "app/window/offscreen_target.h"
 #include "bench/support/mission.h"
 #include "engine/camera.h"
@@ -37,6 +43,7 @@ struct Context {
   std::unique_ptr<app::GlRenderer> renderer;
 
   bool open() {
+    app::preferGlCommandThread();  // as the game does; mesa_glthread=false measures without
     if (!glfwInit()) return false;
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -88,18 +95,31 @@ std::unique_ptr<engine::World> emptyFrame() {
   return world;
 }
 
+// CPU time of every thread of the process: the game's and the driver's (its command thread and
+// its rasteriser threads).
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double gEmptySeconds = 0;  // wall time per frame of the last empty run
 
 void drawFrames(benchmark::State& state, engine::World& world, bool isEmpty) {
   Context& c = context();
+  double renderWall = 0;
   auto frame = [&] {
     world.frame(kFrame);
     glBindFramebuffer(GL_FRAMEBUFFER, c.target.fbo);
+    const auto t0 = std::chrono::steady_clock::now();
     c.renderer->render(world, kWidth, kHeight);
+    renderWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     glFinish();
   };
   for (int i = 0; i < 30; ++i) frame();  // meshes uploaded, lists grown
   long frames = 0, draws = 0;
+  renderWall = 0;
+  const double processStart = processCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     frame();
@@ -107,6 +127,8 @@ void drawFrames(benchmark::State& state, engine::World& world, bool isEmpty) {
     draws += c.renderer->lastDrawCalls();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+  state.counters["process_ms"] = (processCpuSeconds() - processStart) * 1000 / static_cast<double>(frames);
+  state.counters["render_ms"] = renderWall * 1000 / static_cast<double>(frames);
   state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(frames);
   state.counters["meshes"] = c.renderer->lastMeshDraws();
   state.counters["triangles"] = static_cast<double>(c.renderer->lastMeshTriangles());

@@ -49,6 +49,17 @@ Ref<GameObject> screenObject(World& w, const char* name) {
   return o;
 }
 
+// A menu screen of the front end: the save holder, its canvas on the dark backdrop, and the
+// screen's object with its behaviour, which clicks when a button is tapped.
+template <class T>
+std::pair<Screen, Ref<T>> menuScreen(World& w, const char* canvas, const char* name) {
+  ensureSaveHolder(w);
+  auto s = makeScreen(w, canvas, {0.07f, 0.08f, 0.1f, 1});
+  auto screen = screenObject(w, name)->template addComponent<T>();
+  screen->buttonSound = kClick;
+  return {s, screen};
+}
+
 // Coins and diamonds at the top right of a screen.
 struct Purse {
   Ref<engine::Text> coins, diamonds;
@@ -160,10 +171,7 @@ void buildMainMenu(World& w) {
 // Mode screen ---------------------------------------------------------------------------------
 
 void buildModeSelection(World& w) {
-  ensureSaveHolder(w);
-  auto s = makeScreen(w, "ModeCanvas", {0.07f, 0.08f, 0.1f, 1});
-  auto screen = screenObject(w, "ModeSelection")->addComponent<ModeSelection>();
-  screen->buttonSound = kClick;
+  auto [s, screen] = menuScreen<ModeSelection>(w, "ModeCanvas", "ModeSelection");
   auto owner = screen.shared();
   ModeSelection* m = screen.get();
   label(w, "Title", s.frame, {0, 24, 1280, 70}, "Choose a mode", 52, kGold);
@@ -216,10 +224,7 @@ const Landscape kGroups[] = {{"Desert", {0.78f, 0.64f, 0.38f, 1}},
                              {"Savanna", {0.66f, 0.58f, 0.2f, 1}}};
 
 void buildLevelSelection(World& w) {
-  ensureSaveHolder(w);
-  auto s = makeScreen(w, "LevelCanvas", {0.07f, 0.08f, 0.1f, 1});
-  auto screen = screenObject(w, "LevelSelection")->addComponent<LevelSelection>();
-  screen->buttonSound = kClick;
+  auto [s, screen] = menuScreen<LevelSelection>(w, "LevelCanvas", "LevelSelection");
   auto owner = screen.shared();
   LevelSelection* l = screen.get();
   label(w, "Title", s.frame, {0, 20, 1280, 64}, "Campaign", 50, kGold);

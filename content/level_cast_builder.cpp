@@ -321,6 +321,15 @@ class Builder {
   // A four-legged animal tagged "Hunt" with a damage model and "Head"/"Body" hit zones; its legs
   // hang from hip pivots and swing with the ground it covers. Elephants and zebras have their
   // own size and hide; everything else is an antelope.
+  // One shaded limb of an animal's body: `mesh` picks the body-part shape, `size` scales it.
+  Ref<GameObject> part(const char* name, const Ref<GameObject>& parent, Vec3 at, Vec3 size, Color c, int mesh) {
+    auto p = w_.createObject(name, parent);
+    p->setLocalPosition(at);
+    p->setLocalScale(size);
+    p->addComponent<engine::MeshRenderer>(PrimitiveKind::Box, c)->customMesh = humanPartMesh(mesh);
+    return p;
+  }
+
   Ref<GameObject> animalBody(const std::string& name, Vec3 at) {
     struct Look { float scale; Color hide, legs, horn; bool horns; };
     const Look look = name == "Elephant" ? Look{2.3f, {0.58f, 0.56f, 0.53f, 1}, {0.5f, 0.48f, 0.45f, 1}, {0.92f, 0.9f, 0.82f, 1}, false}
@@ -341,13 +350,6 @@ class Builder {
       auto z = part->addComponent<Hit_Body>();
       z->hitPoint = hitPoint;
       z->damageManage = damage;
-    };
-    auto part = [&](const char* partName, const Ref<GameObject>& parent, Vec3 localAt, Vec3 size, Color c, int mesh) {
-      auto p = w_.createObject(partName, parent);
-      p->setLocalPosition(localAt);
-      p->setLocalScale(size);
-      p->addComponent<engine::MeshRenderer>(PrimitiveKind::Box, c)->customMesh = humanPartMesh(mesh);
-      return p;
     };
     // The torso's lathe axis is its length: turned to lie along +Z.
     const bool elephant = name == "Elephant";
@@ -402,13 +404,6 @@ class Builder {
     const Color wool = sheep ? Color{0.88f, 0.86f, 0.8f, 1} : Color{0.5f, 0.38f, 0.28f, 1};
     const Color face = sheep ? Color{0.2f, 0.18f, 0.16f, 1} : Color{0.62f, 0.5f, 0.38f, 1};
     const Color shanks = sheep ? face : Color{0.32f, 0.24f, 0.18f, 1};
-    auto part = [&](const char* name, const Ref<GameObject>& parent, Vec3 at, Vec3 size, Color c, int mesh) {
-      auto p = w_.createObject(name, parent);
-      p->setLocalPosition(at);
-      p->setLocalScale(size);
-      p->addComponent<engine::MeshRenderer>(PrimitiveKind::Box, c)->customMesh = humanPartMesh(mesh);
-      return p;
-    };
     part("Body", body, {0, 0.55f, 0}, {0.36f, 0.7f, 0.36f}, wool, 0)->setLocalEulerAngles({90, 0, 0});
     part("Neck", body, {0, 0.7f, 0.32f}, {0.13f, 0.26f, 0.13f}, wool, 1)->setLocalEulerAngles({30, 0, 0});
     part("Head", body, {0, 0.8f, 0.44f}, {0.17f, 0.19f, 0.3f}, face, 3);

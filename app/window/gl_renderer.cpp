@@ -169,6 +169,19 @@ unsigned link(const char* vertex, const char* fragment, std::string* error) {
 
 int loc(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 
+// Gives a buffer new contents every frame without waiting on the driver's command thread: a call
+// that carries more than a few kilobytes is not queued to it but waits until it has run everything
+// before (with a full level's instance list or HUD, every frame). So the storage is replaced empty,
+// which never waits, and filled in pieces small enough to be queued with their data.
+void streamBuffer(GLenum target, const void* data, std::size_t bytes) {
+  constexpr std::size_t kPiece = 4096;
+  glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+  const auto* at = static_cast<const unsigned char*>(data);
+  for (std::size_t offset = 0; offset < bytes; offset += kPiece)
+    glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(std::min(kPiece, bytes - offset)),
+                    at + offset);
+}
+
 // A float as IEEE half (round to nearest; vertex colours are small and non-negative, so there is
 // no need for more than a clamp at the ends of the range).
 std::uint16_t toHalf(float f) {
@@ -546,8 +559,7 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
     in.colour[3] = item.colour.a;
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
-               GL_STREAM_DRAW);
+  streamBuffer(GL_ARRAY_BUFFER, instances_.data(), instances_.size() * sizeof(Instance));
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -665,8 +677,7 @@ void GlRenderer::flushUi() {
   glBindTexture(GL_TEXTURE_2D, uiTexture_);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
-               GL_STREAM_DRAW);
+  streamBuffer(GL_ARRAY_BUFFER, uiVertices_.data(), uiVertices_.size() * sizeof(UiVertex));
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size()));
   ++drawCalls_;
   glBindVertexArray(0);

@@ -16,6 +16,7 @@
 #include "app/window/device_input.h"
 #include "app/window/frame_stats.h"
 #include "app/window/gl_renderer.h"
+#include "app/window/gl_thread.h"
 #include "app/headless/scope_steering.h"
 #include "app/window/offscreen_target.h"
 #include "app/window/screenshot.h"
@@ -46,6 +47,8 @@ int runWindow(WindowOptions& options, engine::World& world) {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!display || !*display) && (!wayland || !*wayland)) return kWindowNoDisplay;
   glfwSetErrorCallback(quietErrors);
+  // Before GLFW opens the display: the driver may read its settings then.
+  preferGlCommandThread();
   GlfwSession glfw;
   if (!glfw.ok) return kWindowNoDisplay;
 

@@ -12,28 +12,19 @@
 #include "game/frontend/level_selection.h"
 #include "game/progression/singlton_class.h"
 #include "support/damaged_assets.h"
-#include "support/world_fixture.h"
+#include "support/content_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class DamagedLevels : public testing_support::WorldFixture {
+class DamagedLevels : public testing_support::ContentFixture {
  protected:
   void SetUp() override {
-    WorldFixture::SetUp();
+    ContentFixture::SetUp();
     assetsDir_ = testing_support::damagedAssets(dataDir_ / "copy", {2, 3});
     restartWorld();
-    SingltonClass::Instance = nullptr;
-    content::registerAll(w());
-  }
-  void TearDown() override {
-    SingltonClass::Instance = nullptr;
-    WorldFixture::TearDown();
-  }
-  void open(const char* scene) {
-    ASSERT_TRUE(w().loadSceneNow(scene));
-    frames(1);
+    registerContent();
   }
   static std::string stateOf(const engine::Ref<engine::Button>& button) {
     for (const auto& c : button->go().children())

@@ -10,25 +10,12 @@
 #include "game/frontend/mode_selection.h"
 #include "game/frontend/settings_menu.h"
 #include "game/progression/singlton_class.h"
-#include "support/world_fixture.h"
+#include "support/content_fixture.h"
 
 namespace {
 
-class MenusTest : public testing_support::WorldFixture {
+class MenusTest : public testing_support::ContentFixture {
  protected:
-  void SetUp() override {
-    WorldFixture::SetUp();
-    SingltonClass::Instance = nullptr;
-    content::registerAll(w());
-  }
-  void TearDown() override {
-    SingltonClass::Instance = nullptr;
-    WorldFixture::TearDown();
-  }
-  void open(const char* scene) {
-    ASSERT_TRUE(w().loadSceneNow(scene));
-    frames(1);
-  }
   bool shownNamed(const char* name) { return static_cast<bool>(w().find(name)); }
   bool tap(const char* name) { return engine::UiSystem::tapObjectNamed(w(), name); }
 };
