@@ -159,6 +159,15 @@ float groundHeight(const Style& style, std::uint32_t seed, const LandscapeSite& 
   return keep <= 0.0f ? 0.0f : hillShape(style, seed, x, z) * keep;
 }
 
+// A finished mesh without the spare room its vectors grew: pieces live as long as the scene.
+engine::Mesh fitted(engine::Mesh m) {
+  m.positions.shrink_to_fit();
+  m.normals.shrink_to_fit();
+  m.colors.shrink_to_fit();
+  m.indices.shrink_to_fit();
+  return m;
+}
+
 // The part of the ground grid from column c0 to c1 and row r0 to r1, from every `step`-th point
 // (and the last). A coarse piece gets a skirt hanging below its border: where it meets a finer
 // neighbour (always the nearer one) their edges differ a little, and the skirt closes the slit.
@@ -189,7 +198,7 @@ engine::Mesh groundPiece(const engine::Mesh& grid, int c0, int r0, int c1, int r
       auto up = i + across, diag = up + 1, right = i + 1;
       piece.indices.insert(piece.indices.end(), {i, diag, up, i, right, diag});
     }
-  if (step == 1) return piece;
+  if (step == 1) return fitted(std::move(piece));
   // Around the border; the ground is drawn from both sides, so the skirt's winding does not matter.
   std::vector<std::uint32_t> border;
   const auto last = static_cast<std::uint32_t>(rows.size() - 1) * across;
@@ -205,7 +214,7 @@ engine::Mesh groundPiece(const engine::Mesh& grid, int c0, int r0, int c1, int r
   }
   for (std::size_t k = 0; k + 1 < border.size(); ++k)
     piece.indices.insert(piece.indices.end(), {border[k], border[k + 1], below[k + 1], border[k], below[k + 1], below[k]});
-  return piece;
+  return fitted(std::move(piece));
 }
 
 class Builder {

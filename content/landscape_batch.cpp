@@ -134,11 +134,24 @@ std::vector<LandscapeBatch::Cell> LandscapeBatch::take() {
     Cell cell;
     std::size_t previousFaces = 0;
     for (int d = 0; d < kDetailCount; ++d) {
+      auto kept = [&](const Part& p) {
+        return d == 0 || partRadius(p.kind, p.scale) >= kDetails[d].dropBelow * kDetails[d].unitsPerPixel;
+      };
+      // Room for exactly what goes in: the cells live as long as the scene, and grown vectors
+      // would keep up to as much again spare (a few MB over a level's scenery).
+      std::size_t vertices = 0, indices = 0;
+      for (const Part& p : parts)
+        if (kept(p)) {
+          vertices += sceneryMesh(p.kind, d).positions.size();
+          indices += sceneryMesh(p.kind, d).indices.size();
+        }
       engine::Mesh m;
-      for (const Part& p : parts) {
-        if (d > 0 && partRadius(p.kind, p.scale) < kDetails[d].dropBelow * kDetails[d].unitsPerPixel) continue;
-        append(m, sceneryMesh(p.kind, d), p.position, p.scale, p.colour, engine::Quat::euler(p.rotation));
-      }
+      m.positions.reserve(vertices);
+      m.normals.reserve(vertices);
+      m.colors.reserve(vertices);
+      m.indices.reserve(indices);
+      for (const Part& p : parts)
+        if (kept(p)) append(m, sceneryMesh(p.kind, d), p.position, p.scale, p.colour, engine::Quat::euler(p.rotation));
       auto mesh = std::make_shared<const engine::Mesh>(std::move(m));
       if (d == 0) {
         previousFaces = mesh->triangleCount();

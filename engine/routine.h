@@ -1,18 +1,29 @@
 #pragma once
 // Step routines: C++20 coroutines owned by a behaviour, resumed by the world once per frame in the
 // step-routine phase. They wait scaled seconds, real seconds, one frame, or until a condition holds,
-// and end when their object is deactivated or destroyed.
+// and end when their object is deactivated or destroyed. Their coroutine frames come from a pool of
+// size classes (engine/routine.cpp), so a routine started after the first of its size allocates
+// nothing.
 //
 //   engine::Routine Fade() { for (int i = 0; i < 10; ++i) { alpha -= 0.1f; co_await engine::WaitSeconds{0.1f}; } }
 //   startRoutine(Fade());
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 
 namespace engine {
+
+namespace detail {
+// Storage for coroutine frames: free lists of power-of-two blocks from 64 bytes to 4 KiB, each grown
+// by a slab when it runs empty and kept for the program's lifetime; larger frames use the heap.
+// Safe from any thread.
+void* allocateRoutineFrame(std::size_t bytes);
+void freeRoutineFrame(void* frame, std::size_t bytes) noexcept;
+}  // namespace detail
 
 enum class WaitKind : std::uint8_t { None, Frame, Scaled, Real, Until };
 
@@ -31,6 +42,8 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+    static void* operator new(std::size_t bytes) { return detail::allocateRoutineFrame(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept { detail::freeRoutineFrame(frame, bytes); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

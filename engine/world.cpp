@@ -26,6 +26,28 @@ void collectSubtree(const std::shared_ptr<GameObject>& o, std::vector<std::share
   out.push_back(o);
   for (const auto& c : o->children()) collectSubtree(c, out);
 }
+
+// A scratch list lent out for one use and given back empty with its capacity, so that removals,
+// activations and due invocations after the first of their size allocate nothing. A nested use
+// (a hook that removes or activates more while the list is out) gets a fresh one; the larger of the
+// two is kept.
+template <class T>
+class Borrowed {
+ public:
+  explicit Borrowed(std::vector<T>& home) : home_(home), list_(std::move(home)) { list_.clear(); }
+  ~Borrowed() {
+    list_.clear();
+    if (list_.capacity() >= home_.capacity()) home_ = std::move(list_);
+  }
+  Borrowed(const Borrowed&) = delete;
+  Borrowed& operator=(const Borrowed&) = delete;
+  std::vector<T>& operator*() { return list_; }
+  std::vector<T>* operator->() { return &list_; }
+
+ private:
+  std::vector<T>& home_;
+  std::vector<T> list_;
+};
 }  // namespace
 
 World::World(WorldConfig config) : random_(config.seed) {
@@ -160,16 +182,16 @@ void World::destroy(GameObject& object, float delaySeconds) {
 
 void World::markDestroyed(GameObject& o) {
   if (o.destroyed_) return;
-  std::vector<std::shared_ptr<GameObject>> tree;
-  collectSubtree(std::static_pointer_cast<GameObject>(o.shared_from_this()), tree);
-  for (auto& t : tree) {
+  Borrowed tree(markScratch_);
+  collectSubtree(std::static_pointer_cast<GameObject>(o.shared_from_this()), *tree);
+  for (auto& t : *tree) {
     t->destroyed_ = true;
     for (auto& b : t->behaviours_) {
       b->destroyed_ = true;
       b->canRun_ = false;
     }
   }
-  doomed_.push_back(tree.front());
+  doomed_.push_back(tree->front());
 }
 
 void World::destroyBehaviour(Behaviour& b) {
@@ -303,12 +325,14 @@ void World::endDeferredAwake() {
 void World::objectActivationChanged(GameObject& root) {
   auto parent = root.parent_.lock();
   root.updateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
-  std::vector<std::shared_ptr<GameObject>> tree;
-  collectSubtree(std::static_pointer_cast<GameObject>(root.shared_from_this()), tree);
-  std::vector<std::shared_ptr<Behaviour>> list;
-  for (auto& o : tree)
-    for (auto& b : o->behaviours_) list.push_back(b);
-  for (auto& b : list) {
+  Borrowed list(activationScratch_);
+  {
+    Borrowed tree(activationTreeScratch_);
+    collectSubtree(std::static_pointer_cast<GameObject>(root.shared_from_this()), *tree);
+    for (auto& o : *tree)
+      for (auto& b : o->behaviours_) list->push_back(b);
+  }
+  for (auto& b : *list) {
     if (b->destroyed_) continue;
     auto o = b->owner_.lock();
     if (o && o->activeInHierarchy_) {
@@ -379,12 +403,12 @@ bool World::isInvoking(const Behaviour& b, InvokeKey key) const {
 void World::runInvokes() {
   if (invocations_.empty()) return;
   const double now = time_.time;
-  std::vector<std::pair<double, std::uint64_t>> due;
+  Borrowed due(dueInvokeScratch_);
   for (const auto& i : invocations_)
-    if (!i.cancelled && i.due <= now + 1e-9) due.emplace_back(i.due, i.seq);
-  if (due.empty()) return;
-  std::sort(due.begin(), due.end());
-  for (auto [when, seq] : due) {
+    if (!i.cancelled && i.due <= now + 1e-9) due->emplace_back(i.due, i.seq);
+  if (due->empty()) return;
+  std::sort(due->begin(), due->end());
+  for (auto [when, seq] : *due) {
     std::size_t idx = invocations_.size();
     for (std::size_t k = 0; k < invocations_.size(); ++k)
       if (invocations_[k].seq == seq) { idx = k; break; }
@@ -394,10 +418,16 @@ void World::runInvokes() {
       invocations_[idx].cancelled = true;
       continue;
     }
-    auto fn = invocations_[idx].fn;  // the call may schedule more (and grow the list)
-    if (invocations_[idx].rate > 0.0f) invocations_[idx].due += invocations_[idx].rate;
+    // Moved out for the call, which may schedule more (and grow the list); a repeating one goes
+    // back afterwards (a copy could allocate).
+    std::function<void()> fn = std::move(invocations_[idx].fn);
+    const bool repeats = invocations_[idx].rate > 0.0f;
+    if (repeats) invocations_[idx].due += invocations_[idx].rate;
     else invocations_[idx].cancelled = true;
     fn();
+    if (!repeats) continue;
+    for (auto& i : invocations_)
+      if (i.seq == seq) { i.fn = std::move(fn); break; }
   }
   std::erase_if(invocations_, [](const Invocation& i) { return i.cancelled; });
 }
@@ -549,20 +579,20 @@ void World::advanceSeconds(double realSeconds, float frameSeconds) {
 
 void World::processDestruction() {
   if (!delayedDestroys_.empty()) {
-    std::vector<std::shared_ptr<GameObject>> due;
+    Borrowed due(dueDestroyScratch_);
     std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
       auto o = d.object.lock();
       if (!o || o->destroyed_) return true;
-      if (d.due <= time_.time + 1e-9) { due.push_back(o); return true; }
+      if (d.due <= time_.time + 1e-9) { due->push_back(o); return true; }
       return false;
     });
-    for (auto& o : due) markDestroyed(*o);
+    for (auto& o : *due) markDestroyed(*o);
   }
   bool removedAny = false;
   while (!doomed_.empty() || !doomedBehaviours_.empty()) {
-    std::vector<std::shared_ptr<Behaviour>> lone;
-    lone.swap(doomedBehaviours_);
-    for (auto& b : lone) {
+    Borrowed lone(loneScratch_);
+    lone->swap(doomedBehaviours_);
+    for (auto& b : *lone) {
       if (b->awakened_) b->onDestroy();
       stopRoutines(*b);
       cancelInvoke(*b, nullptr);
@@ -570,10 +600,11 @@ void World::processDestruction() {
       b->refs_.releaseAll();
       removedAny = true;
     }
-    std::vector<std::shared_ptr<GameObject>> roots;
-    roots.swap(doomed_);
-    for (auto& r : roots) {
-      std::vector<std::shared_ptr<GameObject>> tree;
+    Borrowed roots(rootsScratch_);
+    roots->swap(doomed_);
+    for (auto& r : *roots) {
+      Borrowed treeList(subtreeScratch_);
+      std::vector<std::shared_ptr<GameObject>>& tree = *treeList;
       collectSubtree(r, tree);
       for (auto& o : tree)
         for (auto& b : o->behaviours_)
@@ -707,6 +738,10 @@ void World::switchScene(const std::string& name) {
     if (!o->destroyed_ && !o->parent_.lock() && !o->survivesLoads_) roots.push_back(o);
   for (auto& r : roots) markDestroyed(*r);
   processDestruction();
+  roots.clear();
+  // Without a physics step between loads (a paused briefing, a menu) nothing takes the queue, and
+  // each entry for a removed object keeps that object's block allocated: drop them with the scene.
+  std::erase_if(moved_, [](const std::weak_ptr<GameObject>& w) { return w.expired(); });
   activeScene_ = name;
   ++currentSceneId_;
   ++sceneLoads_;

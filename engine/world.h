@@ -162,6 +162,9 @@ class World {
   void watchMoves(GameObject& object);
   void unwatchMoves(GameObject& object);
   template <class F> void takeMovedObjects(F&& f);
+  // Objects waiting in the queue for the next take, removed ones included until the next take or
+  // scene load.
+  std::size_t queuedMoves() const { return moved_.size(); }
 
   // Engine internals used by Behaviour and GameObject. -----------------------------------------
   void objectMoved(GameObject& object);
@@ -249,6 +252,12 @@ class World {
   std::size_t watchedObjects_ = 0;                             // objects with move watchers
   std::vector<Invocation> invocations_;
   std::vector<RoutineEntry> routines_;
+  // Scratch of removals, activations and due invocations, kept with their capacity (see Borrowed
+  // in world.cpp).
+  std::vector<std::shared_ptr<GameObject>> markScratch_, subtreeScratch_, rootsScratch_, dueDestroyScratch_,
+      activationTreeScratch_;
+  std::vector<std::shared_ptr<Behaviour>> loneScratch_, activationScratch_;
+  std::vector<std::pair<double, std::uint64_t>> dueInvokeScratch_;
   std::uint64_t invokeSeq_ = 0;
   RoutineId nextRoutineId_ = 1;
   const RoutineEntry* runningRoutine_ = nullptr;

@@ -31,7 +31,7 @@ class Font {
   // the renderer has its copy.
   const std::vector<std::uint8_t>& coverage() const { return coverage_; }
   int atlasSize() const;
-  void releaseAtlas() { coverage_ = {}; }
+  void releaseAtlas() { std::vector<std::uint8_t>().swap(coverage_); }  // `= {}` would keep the capacity
   // Atlas coordinates of a small fully covered block, so that plain rectangles can be drawn with
   // the text's texture and in the same batch; negative when the atlas had no room for it.
   float solidU() const { return solidU_; }

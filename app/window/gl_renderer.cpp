@@ -274,6 +274,14 @@ GlRenderer::~GlRenderer() {
     if (p) glDeleteProgram(p);
 }
 
+std::size_t GlRenderer::ownedGlObjects() const {
+  std::size_t n = 3 * meshes_.size() + textures_.size();  // a vertex array and two buffers a mesh
+  for (unsigned id : {meshProgram_, skyProgram_, uiProgram_, emptyVao_, uiVao_, uiVbo_, instanceVbo_,
+                      fontTexture_.id, boldTexture_.id})
+    if (id) ++n;
+  return n;
+}
+
 bool GlRenderer::init(std::string* error) {
   meshProgram_ = link(kMeshVertex, kMeshFragment, error);
   skyProgram_ = link(kSkyVertex, kSkyFragment, error);
@@ -683,9 +691,10 @@ const GlRenderer::Texture* GlRenderer::texture(const std::string& picture) {
   std::string key = lowered(picture);
   auto it = textures_.find(key);
   if (it != textures_.end()) return &it->second;
-  const Picture* p = pictures_.find(key);
-  if (!p) return nullptr;
-  Texture t{makeTexture(*p, true), p->width, p->height};
+  // The texture is the only copy kept: the scope's overlay alone is 4 MB of pixels.
+  const Picture p = pictures_.take(key);
+  if (p.width <= 0) return nullptr;
+  Texture t{makeTexture(p, true), p.width, p.height};
   return &(textures_[key] = t);
 }
 

@@ -43,6 +43,9 @@ class GlRenderer {
   long lastMeshTriangles() const { return meshTriangles_; }
   // Meshes skipped in the last frame because they lay outside every camera's view.
   int lastMeshesCulled() const { return meshesCulled_; }
+  // GL objects this renderer holds now (programs, arrays, buffers, textures): what a scene
+  // uploaded goes again once its meshes are gone, so this does not grow over scene loads.
+  std::size_t ownedGlObjects() const;
 
   // Screen-space drawing, used by the UI pass; pixels with the origin top-left.
   void drawPicture(engine::Rect rect, const std::string& picture, engine::Color tint, float fill = 1.0f);

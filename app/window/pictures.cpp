@@ -260,4 +260,11 @@ const Picture* PictureRegistry::find(std::string_view name) {
   return &it->second.picture;
 }
 
+Picture PictureRegistry::take(std::string_view name) {
+  if (!find(name)) return {};
+  Entry& e = entries_.find(lowered(name))->second;
+  e.made = false;
+  return std::move(e.picture);
+}
+
 }  // namespace app

@@ -31,6 +31,9 @@ class PictureRegistry {
   bool has(std::string_view name) const;
   // Null for an unknown name. Valid while the registry lives.
   const Picture* find(std::string_view name);
+  // The picture itself, for a caller that keeps its own copy (a texture): the registry keeps none,
+  // and makes it again if it is asked for later. Zero width for an unknown name.
+  Picture take(std::string_view name);
 
  private:
   struct Entry {

@@ -6,12 +6,20 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "engine/nav/nav_geometry.h"
+#include "engine/nav/nav_tile_cache.h"
 
 namespace engine {
 
@@ -54,6 +62,176 @@ struct TileScratch {
   }
 };
 
+// What every tile of one build reads; shared by the worker threads, never written during the build.
+struct TileBuildInput {
+  const NavGeometry& geometry;
+  const std::vector<float>& triBounds;  // min x, min z, max x, max z per triangle
+  const rcConfig& cfg;
+  const NavBuildSettings& settings;
+  Vec3 bmin, bmax;
+  float tileWorld;
+  int maxPolys;
+};
+
+// One tile's mesh data (owned until the mesh takes it), or why it failed. No data and no error:
+// the tile has nothing walkable.
+struct TileResult {
+  unsigned char* data = nullptr;
+  int size = 0;
+  int polygons = 0;
+  std::string error;
+  TileResult() = default;
+  TileResult(const TileResult&) = delete;
+  TileResult& operator=(const TileResult&) = delete;
+  ~TileResult() { dtFree(data); }
+};
+
+void buildTile(const TileBuildInput& in, int tx, int tz, TileResult& out) {
+  const rcConfig& cfg = in.cfg;
+  const NavGeometry& geometry = in.geometry;
+  rcConfig tc = cfg;
+  tc.bmin[0] = in.bmin.x + tx * in.tileWorld - cfg.borderSize * cfg.cs;
+  tc.bmin[1] = in.bmin.y;
+  tc.bmin[2] = in.bmin.z + tz * in.tileWorld - cfg.borderSize * cfg.cs;
+  tc.bmax[0] = in.bmin.x + (tx + 1) * in.tileWorld + cfg.borderSize * cfg.cs;
+  tc.bmax[1] = in.bmax.y;
+  tc.bmax[2] = in.bmin.z + (tz + 1) * in.tileWorld + cfg.borderSize * cfg.cs;
+
+  std::vector<int> tileTris;
+  const std::size_t triCount = geometry.triangleCount();
+  for (std::size_t t = 0; t < triCount; ++t) {
+    const float* tb = &in.triBounds[t * 4];
+    if (tb[0] > tc.bmax[0] || tb[2] < tc.bmin[0] || tb[1] > tc.bmax[2] || tb[3] < tc.bmin[2]) continue;
+    for (int k = 0; k < 3; ++k) tileTris.push_back(static_cast<int>(geometry.indices[t * 3 + k]));
+  }
+  if (tileTris.empty()) return;
+  const int ntris = static_cast<int>(tileTris.size() / 3);
+  const auto* verts = reinterpret_cast<const float*>(geometry.vertices.data());
+  const int vertCount = static_cast<int>(geometry.vertices.size());
+
+  rcContext ctx(false);
+  TileScratch b;
+  b.solid = rcAllocHeightfield();
+  if (!b.solid || !rcCreateHeightfield(&ctx, *b.solid, tc.width, tc.height, tc.bmin, tc.bmax, tc.cs, tc.ch)) {
+    out.error = "out of memory building the navigation mesh";
+    return;
+  }
+  std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
+  rcMarkWalkableTriangles(&ctx, tc.walkableSlopeAngle, verts, vertCount, tileTris.data(), ntris, areas.data());
+  if (!rcRasterizeTriangles(&ctx, verts, vertCount, tileTris.data(), areas.data(), ntris, *b.solid,
+                            tc.walkableClimb)) {
+    out.error = "navigation mesh rasterisation failed";
+    return;
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *b.solid);
+  rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *b.solid);
+  rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *b.solid);
+
+  b.chf = rcAllocCompactHeightfield();
+  if (!b.chf || !rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *b.solid, *b.chf)) {
+    out.error = "out of memory building the navigation mesh";
+    return;
+  }
+  if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *b.chf)) {
+    out.error = "navigation erosion failed";
+    return;
+  }
+  if (!rcBuildDistanceField(&ctx, *b.chf) ||
+      !rcBuildRegions(&ctx, *b.chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea)) {
+    out.error = "navigation region build failed";
+    return;
+  }
+
+  b.contours = rcAllocContourSet();
+  if (!b.contours || !rcBuildContours(&ctx, *b.chf, tc.maxSimplificationError, tc.maxEdgeLen, *b.contours)) {
+    out.error = "navigation contour build failed";
+    return;
+  }
+  if (b.contours->nconts == 0) return;
+  b.pmesh = rcAllocPolyMesh();
+  if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.contours, tc.maxVertsPerPoly, *b.pmesh)) {
+    out.error = "navigation polygon build failed";
+    return;
+  }
+  b.dmesh = rcAllocPolyMeshDetail();
+  if (!b.dmesh ||
+      !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, tc.detailSampleDist, tc.detailSampleMaxError, *b.dmesh)) {
+    out.error = "navigation detail build failed";
+    return;
+  }
+  if (b.pmesh->npolys == 0) return;
+  for (int i = 0; i < b.pmesh->npolys; ++i) b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+  const NavBuildSettings& s = in.settings;
+  dtNavMeshCreateParams p{};
+  p.verts = b.pmesh->verts;
+  p.vertCount = b.pmesh->nverts;
+  p.polys = b.pmesh->polys;
+  p.polyAreas = b.pmesh->areas;
+  p.polyFlags = b.pmesh->flags;
+  p.polyCount = b.pmesh->npolys;
+  p.nvp = b.pmesh->nvp;
+  p.detailMeshes = b.dmesh->meshes;
+  p.detailVerts = b.dmesh->verts;
+  p.detailVertsCount = b.dmesh->nverts;
+  p.detailTris = b.dmesh->tris;
+  p.detailTriCount = b.dmesh->ntris;
+  p.walkableHeight = s.agentHeight;
+  p.walkableRadius = s.agentRadius;
+  p.walkableClimb = s.agentMaxClimb;
+  p.tileX = tx;
+  p.tileY = tz;
+  p.tileLayer = 0;
+  std::memcpy(p.bmin, b.pmesh->bmin, sizeof(p.bmin));
+  std::memcpy(p.bmax, b.pmesh->bmax, sizeof(p.bmax));
+  p.cs = tc.cs;
+  p.ch = tc.ch;
+  p.buildBvTree = true;
+  if (b.pmesh->npolys > in.maxPolys) {
+    out.error = "navigation tile holds too many polygons";
+    return;
+  }
+  if (!dtCreateNavMeshData(&p, &out.data, &out.size)) {
+    out.error = "navigation tile data build failed";
+    return;
+  }
+  out.polygons = b.pmesh->npolys;
+}
+
+// Cores this process may run on (its affinity: a run pinned with taskset gets what it was given).
+unsigned usableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Calls build(tx, tz) once for every tile, on `threads` threads (the caller's among them; 0: one per
+// usable core, at most 8), taking tiles in row order.
+template <class F>
+void forEachTile(int tilesX, int tilesZ, int threads, F&& build) {
+  const int count = tilesX * tilesZ;
+  if (threads <= 0) threads = static_cast<int>(std::min(usableCores(), 8u));
+  threads = std::clamp(threads, 1, std::max(count, 1));
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int i = next++; i < count; i = next++) build(i % tilesX, i / tilesX);
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(static_cast<std::size_t>(threads - 1));
+  for (int k = 1; k < threads; ++k) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones started and this one share the tiles
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+}
+
 }  // namespace
 
 float NavPath::length() const {
@@ -68,14 +246,14 @@ NavMesh::~NavMesh() {
 }
 
 std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& settings,
-                                        std::string* error) {
+                                        std::string* error, const std::filesystem::path& cacheFolder) {
   std::unique_ptr<NavMesh> mesh(new NavMesh());
   mesh->settings_ = settings;
-  if (!mesh->init(geometry, error)) return nullptr;
+  if (!mesh->init(geometry, error, cacheFolder)) return nullptr;
   return mesh;
 }
 
-bool NavMesh::init(const NavGeometry& geometry, std::string* error) {
+bool NavMesh::init(const NavGeometry& geometry, std::string* error, const std::filesystem::path& cacheFolder) {
   const NavBuildSettings& s = settings_;
   if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 ||
       s.agentMaxClimb < 0 || s.agentMaxSlope < 0 || s.agentMaxSlope > 90 || s.tileSize < 16 ||
@@ -129,10 +307,15 @@ bool NavMesh::init(const NavGeometry& geometry, std::string* error) {
   mesh_ = dtAllocNavMesh();
   if (!mesh_ || dtStatusFailed(mesh_->init(&params))) return fail(error, "navigation mesh too large");
 
-  const std::size_t triCount = geometry.triangleCount();
-  const auto* verts = reinterpret_cast<const float*>(geometry.vertices.data());
-  const int vertCount = static_cast<int>(geometry.vertices.size());
+  const NavCacheKey key = cacheFolder.empty() ? NavCacheKey{} : navCacheKey(geometry, s);
+  if (key.valid && addCachedTiles(cacheFolder, key, params)) {
+    fromCache_ = true;
+    return finish(error);
+  }
+  if (!mesh_) return fail(error, "navigation mesh too large");
+
   // Triangle bounds on XZ, so each tile rasterises only what overlaps it.
+  const std::size_t triCount = geometry.triangleCount();
   std::vector<float> triBounds(triCount * 4);
   for (std::size_t t = 0; t < triCount; ++t) {
     const Vec3& a = geometry.vertices[geometry.indices[t * 3]];
@@ -144,100 +327,59 @@ bool NavMesh::init(const NavGeometry& geometry, std::string* error) {
     triBounds[t * 4 + 3] = std::max({a.z, b.z, c.z});
   }
 
-  rcContext ctx(false);
-  std::vector<int> tileTris;
-  std::vector<unsigned char> areas;
-  for (int tz = 0; tz < tilesZ; ++tz) {
-    for (int tx = 0; tx < tilesX; ++tx) {
-      rcConfig tc = cfg;
-      tc.bmin[0] = bmin.x + tx * tileWorld - cfg.borderSize * cfg.cs;
-      tc.bmin[1] = bmin.y;
-      tc.bmin[2] = bmin.z + tz * tileWorld - cfg.borderSize * cfg.cs;
-      tc.bmax[0] = bmin.x + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
-      tc.bmax[1] = bmax.y;
-      tc.bmax[2] = bmin.z + (tz + 1) * tileWorld + cfg.borderSize * cfg.cs;
-
-      tileTris.clear();
-      for (std::size_t t = 0; t < triCount; ++t) {
-        const float* tb = &triBounds[t * 4];
-        if (tb[0] > tc.bmax[0] || tb[2] < tc.bmin[0] || tb[1] > tc.bmax[2] || tb[3] < tc.bmin[2]) continue;
-        for (int k = 0; k < 3; ++k) tileTris.push_back(static_cast<int>(geometry.indices[t * 3 + k]));
-      }
-      if (tileTris.empty()) continue;
-      const int ntris = static_cast<int>(tileTris.size() / 3);
-
-      TileScratch b;
-      b.solid = rcAllocHeightfield();
-      if (!b.solid || !rcCreateHeightfield(&ctx, *b.solid, tc.width, tc.height, tc.bmin, tc.bmax, tc.cs, tc.ch))
-        return fail(error, "out of memory building the navigation mesh");
-      areas.assign(static_cast<std::size_t>(ntris), 0);
-      rcMarkWalkableTriangles(&ctx, tc.walkableSlopeAngle, verts, vertCount, tileTris.data(), ntris, areas.data());
-      if (!rcRasterizeTriangles(&ctx, verts, vertCount, tileTris.data(), areas.data(), ntris, *b.solid,
-                                tc.walkableClimb))
-        return fail(error, "navigation mesh rasterisation failed");
-      rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *b.solid);
-      rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *b.solid);
-      rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *b.solid);
-
-      b.chf = rcAllocCompactHeightfield();
-      if (!b.chf || !rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *b.solid, *b.chf))
-        return fail(error, "out of memory building the navigation mesh");
-      if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *b.chf)) return fail(error, "navigation erosion failed");
-      if (!rcBuildDistanceField(&ctx, *b.chf) ||
-          !rcBuildRegions(&ctx, *b.chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea))
-        return fail(error, "navigation region build failed");
-
-      b.contours = rcAllocContourSet();
-      if (!b.contours || !rcBuildContours(&ctx, *b.chf, tc.maxSimplificationError, tc.maxEdgeLen, *b.contours))
-        return fail(error, "navigation contour build failed");
-      if (b.contours->nconts == 0) continue;
-      b.pmesh = rcAllocPolyMesh();
-      if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.contours, tc.maxVertsPerPoly, *b.pmesh))
-        return fail(error, "navigation polygon build failed");
-      b.dmesh = rcAllocPolyMeshDetail();
-      if (!b.dmesh || !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, tc.detailSampleDist,
-                                             tc.detailSampleMaxError, *b.dmesh))
-        return fail(error, "navigation detail build failed");
-      if (b.pmesh->npolys == 0) continue;
-      for (int i = 0; i < b.pmesh->npolys; ++i)
-        b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-      dtNavMeshCreateParams p{};
-      p.verts = b.pmesh->verts;
-      p.vertCount = b.pmesh->nverts;
-      p.polys = b.pmesh->polys;
-      p.polyAreas = b.pmesh->areas;
-      p.polyFlags = b.pmesh->flags;
-      p.polyCount = b.pmesh->npolys;
-      p.nvp = b.pmesh->nvp;
-      p.detailMeshes = b.dmesh->meshes;
-      p.detailVerts = b.dmesh->verts;
-      p.detailVertsCount = b.dmesh->nverts;
-      p.detailTris = b.dmesh->tris;
-      p.detailTriCount = b.dmesh->ntris;
-      p.walkableHeight = s.agentHeight;
-      p.walkableRadius = s.agentRadius;
-      p.walkableClimb = s.agentMaxClimb;
-      p.tileX = tx;
-      p.tileY = tz;
-      p.tileLayer = 0;
-      std::memcpy(p.bmin, b.pmesh->bmin, sizeof(p.bmin));
-      std::memcpy(p.bmax, b.pmesh->bmax, sizeof(p.bmax));
-      p.cs = tc.cs;
-      p.ch = tc.ch;
-      p.buildBvTree = true;
-      unsigned char* data = nullptr;
-      int dataSize = 0;
-      if (b.pmesh->npolys > params.maxPolys) return fail(error, "navigation tile holds too many polygons");
-      if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail(error, "navigation tile data build failed");
-      if (dtStatusFailed(mesh_->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(data);
-        return fail(error, "navigation tile could not be added");
-      }
-      ++tiles_;
-      polygons_ += b.pmesh->npolys;
-    }
+  // Tiles are independent: they are built on worker threads, each from its own scratch, and added
+  // to the mesh here in row order, so that tile and polygon references come out as from a build on
+  // one thread.
+  const TileBuildInput in{geometry, triBounds, cfg, s, bmin, bmax, tileWorld, params.maxPolys};
+  std::vector<TileResult> results(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesZ));
+  forEachTile(tilesX, tilesZ, s.buildThreads, [&](int tx, int tz) { buildTile(in, tx, tz, results[tz * tilesX + tx]); });
+  std::vector<NavCachedTile> built;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    TileResult& r = results[i];
+    if (!r.error.empty()) return fail(error, r.error);
+    if (!r.data) continue;
+    // Copied before the mesh takes it: linking tiles writes into their data.
+    if (key.valid)
+      built.push_back({static_cast<int>(i) % tilesX, static_cast<int>(i) / tilesX, r.polygons,
+                       std::vector<unsigned char>(r.data, r.data + r.size)});
+    const dtStatus added = mesh_->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr);
+    if (dtStatusFailed(added)) return fail(error, "navigation tile could not be added");
+    r.data = nullptr;  // the mesh owns it now
+    ++tiles_;
+    polygons_ += r.polygons;
   }
+  if (key.valid && polygons_ > 0) writeNavTiles(cacheFolder, key, built);
+  return finish(error);
+}
+
+bool NavMesh::addCachedTiles(const std::filesystem::path& folder, const NavCacheKey& key,
+                             const dtNavMeshParams& params) {
+  std::vector<NavCachedTile> tiles;
+  if (!readNavTiles(folder, key, tiles) || tiles.empty()) return false;
+  for (const NavCachedTile& t : tiles) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(t.data.size()), DT_ALLOC_PERM));
+    if (!data) break;
+    std::memcpy(data, t.data.data(), t.data.size());
+    if (dtStatusFailed(mesh_->addTile(data, static_cast<int>(t.data.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      break;
+    }
+    ++tiles_;
+    polygons_ += t.polygons;
+  }
+  if (tiles_ == static_cast<int>(tiles.size())) return true;
+  // A file that matched its key and checksum yet did not load: build on an empty mesh instead.
+  dtFreeNavMesh(mesh_);
+  mesh_ = dtAllocNavMesh();
+  if (mesh_ && dtStatusFailed(mesh_->init(&params))) {
+    dtFreeNavMesh(mesh_);
+    mesh_ = nullptr;
+  }
+  tiles_ = polygons_ = 0;
+  return false;
+}
+
+bool NavMesh::finish(std::string* error) {
   if (polygons_ == 0) return fail(error, "the geometry has no walkable surface");
 
   query_ = dtAllocNavMeshQuery();

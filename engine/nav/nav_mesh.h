@@ -3,6 +3,7 @@
 // and searched for paths, nearest points and straight-line reachability.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +13,12 @@
 class dtNavMesh;
 class dtNavMeshQuery;
 class dtQueryFilter;
+struct dtNavMeshParams;
 
 namespace engine {
 
 struct NavGeometry;
+struct NavCacheKey;
 
 // The agent the mesh is built for and the resolution of the build. Distances in units, angles in
 // degrees. Smaller cells follow the geometry more closely and cost build time and memory.
@@ -33,6 +36,9 @@ struct NavBuildSettings {
   float maxSimplificationError = 1.3f;  // how far a border may stray from the voxels, in cells
   float detailSampleDistance = 6.0f;    // height sampling step of the detail mesh, in cells
   float detailSampleMaxError = 1.0f;    // height error allowed in the detail mesh, in cell heights
+  // Threads that build tiles; 0: one per core the process may use, at most 8. The mesh comes out
+  // the same for any count (tiles join it in row order).
+  int buildThreads = 0;
 };
 
 enum class NavPathStatus {
@@ -67,13 +73,18 @@ class NavMesh {
   NavMesh& operator=(const NavMesh&) = delete;
 
   // Null (and a reason in `error`) when the geometry holds no walkable surface or the settings
-  // are out of range.
+  // are out of range. With a `cacheFolder`, a mesh built there before from the same geometry and
+  // settings by the same code is read instead of built (byte for byte the same tiles), and a newly
+  // built one is stored there.
   static std::unique_ptr<NavMesh> build(const NavGeometry& geometry, const NavBuildSettings& settings = {},
-                                        std::string* error = nullptr);
+                                        std::string* error = nullptr,
+                                        const std::filesystem::path& cacheFolder = {});
 
   const NavBuildSettings& settings() const { return settings_; }
   int tileCount() const { return tiles_; }
   int polygonCount() const { return polygons_; }
+  // Whether the tiles were read from the cache folder rather than built.
+  bool fromCache() const { return fromCache_; }
   Vec3 boundsMin() const { return boundsMin_; }
   Vec3 boundsMax() const { return boundsMax_; }
 
@@ -98,8 +109,12 @@ class NavMesh {
 
  private:
   NavMesh() = default;
-  bool init(const NavGeometry& geometry, std::string* error);
+  bool init(const NavGeometry& geometry, std::string* error, const std::filesystem::path& cacheFolder);
   float surfaceHeight(std::uint64_t polygon, Vec3 p, float fallback) const;
+  // Adds the tiles stored under `key`; false (and the mesh empty again) when there are none.
+  bool addCachedTiles(const std::filesystem::path& folder, const NavCacheKey& key, const dtNavMeshParams& params);
+  // The query and scratch once the tiles are in.
+  bool finish(std::string* error);
 
   NavBuildSettings settings_;
   dtNavMesh* mesh_ = nullptr;
@@ -111,6 +126,7 @@ class NavMesh {
   mutable std::vector<unsigned char> straightFlags_;
   int tiles_ = 0;
   int polygons_ = 0;
+  bool fromCache_ = false;
   Vec3 boundsMin_, boundsMax_;
 };
 

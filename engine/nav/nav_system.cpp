@@ -32,7 +32,10 @@ bool NavSystem::build(const NavGeometry& geometry, std::string* error) {
 
 bool NavSystem::build(std::string* error) {
   builtForScene_ = world_.sceneLoadCount();
-  auto mesh = NavMesh::build(NavGeometry::fromWorld(world_), settings_.build, error);
+  // Kept with the user's data, so that a level loaded again (the next run, a retried mission) reads
+  // its mesh instead of building it.
+  auto mesh = NavMesh::build(NavGeometry::fromWorld(world_), settings_.build, error,
+                             world_.paths().persistentData / "navigation");
   const bool ok = mesh != nullptr;
   adopt(std::move(mesh), Source::Scene);
   return ok;

@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -67,8 +68,18 @@ struct PhysicsWorld::Impl {
   explicit Impl(World& w);
   ~Impl();
 
+  // Bullet's pools are made and touched whole at start: 4096 contact manifolds (880 bytes each)
+  // and 4096 pair algorithms were 4.3 MB of every process. The levels' frozen people meet
+  // nothing; a few hundred pairs is a busy scene. Past the pools Bullet allocates as it goes.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
+
   World& world;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -79,7 +90,10 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> bodies;
   std::uint32_t nextId = 0;
 
-  std::unordered_map<std::uint64_t, TriggerPair> pairs;
+  // Pairs' nodes come from a pool, so a trigger entered after the first pairs were made and ended
+  // reuses their memory instead of allocating (declared before the map, which returns its nodes).
+  std::pmr::unsynchronized_pool_resource pairNodes;
+  std::pmr::unordered_map<std::uint64_t, TriggerPair> pairs{&pairNodes};
   std::vector<TriggerEvent> events;           // reused every step
   std::vector<const btCollisionObject*> candidates;
   std::vector<std::shared_ptr<Behaviour>> receivers;

@@ -21,4 +21,7 @@ class AS_BulletCam : public engine::Behaviour {
 
   void onDestroy() override;
   void onGui() override;
+
+ private:
+  std::string label_;  // this frame's caption and distance
 };

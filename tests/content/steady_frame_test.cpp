@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/presentation.h"
 #include "engine/ui/ui_system.h"
+#include "game/props/jeep_stopper.h"
 #include "support/world_fixture.h"
 #include "tests/support/counting/allocation_counter.h"
 
@@ -45,6 +46,23 @@ TEST_F(SteadyFrame, RealMissionsAllocateNothingPerFrame) {
     frames(300);
     EXPECT_EQ(allocation_counter::count() - before, 0);
   }
+}
+
+// Events after the first of their kind reuse what it made too. On level 1 the jeep reaches its
+// stopper at about 11 s: the trigger pair, the braking routine's frame, and the stopper's removal
+// once the jeep stands (about 5 s later), all after other routines, pairs and removals of the start.
+TEST_F(SteadyFrame, AnEventAfterTheStartAllocatesNothing) {
+  startMission("campaign", 1);
+  seconds(5);
+  const auto stoppers = w().findObjectsOfType<JeepStopper>();
+  ASSERT_EQ(stoppers.size(), 1u);
+  const engine::Ref<JeepStopper> stopper = stoppers.front();
+  ASSERT_FALSE(stopper->zoneTriggered()) << "the count must start before the jeep arrives";
+  const long before = allocation_counter::count();
+  seconds(13);
+  const long made = allocation_counter::count() - before;
+  EXPECT_FALSE(stopper.alive()) << "the jeep has stopped and its stopper is gone";
+  EXPECT_EQ(made, 0);
 }
 
 }  // namespace

@@ -239,3 +239,20 @@ TEST_F(Lifecycle, TagRevisionMovesOnlyWhenTheTaggedSetCanChange) {
 }
 
 }  // namespace
+
+// Loads with no physics step between them (a paused briefing, menus) must not pile up the move
+// queue: each entry of a removed object would keep its memory allocated.
+TEST_F(Lifecycle, RepeatedLoadsWithoutAStepKeepOnlyTheLiveSceneQueued) {
+  w().registerScene("Yard", [](World& wd) {
+    for (int i = 0; i < 5; ++i) wd.watchMoves(*wd.createObject("post").get());
+  });
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(w().loadSceneNow("Yard"));
+  EXPECT_EQ(w().queuedMoves(), 5u);
+  int reported = 0;
+  w().takeMovedObjects([&](GameObject& o) {
+    EXPECT_EQ(o.name(), "post");
+    ++reported;
+  });
+  EXPECT_EQ(reported, 5) << "the live scene's objects are still reported once";
+  EXPECT_EQ(w().queuedMoves(), 0u);
+}

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/render/height_field.h"
+#include "support/world_fixture.h"
 
 using namespace engine;
 
@@ -131,6 +134,81 @@ TEST(NavMesh, LargeGroundIsSplitIntoConnectedTiles) {
   const NavPath path = mesh->findPath({-45, 0, -45}, {45, 0, 45});
   EXPECT_EQ(path.status, NavPathStatus::Complete);
   EXPECT_NEAR(path.length(), std::sqrt(2.0f) * 90, 0.5f);
+}
+
+// Tiles are built on worker threads; the mesh must not depend on how many: the same polygons
+// under the same references (tiles join in row order), so agents' paths do not change either.
+TEST(NavMesh, TilesBuiltOnManyThreadsMakeTheMeshOfOne) {
+  NavGeometry g;
+  g.addGround({0, 0, 0}, 100, 100);
+  for (int i = 0; i < 12; ++i)  // obstacles across tile borders, some turned
+    g.addBox({-40.0f + 7.3f * i, 1, -35.0f + 6.1f * i}, {4, 2, 1.5f},
+             Quat::euler(0, 17.0f * i, 0));
+  NavBuildSettings one, many;
+  one.buildThreads = 1;
+  many.buildThreads = 6;
+  auto a = NavMesh::build(g, one);
+  auto b = NavMesh::build(g, many);
+  ASSERT_TRUE(a && b);
+  EXPECT_GT(a->tileCount(), 16);
+  EXPECT_EQ(a->tileCount(), b->tileCount());
+  EXPECT_EQ(a->polygonCount(), b->polygonCount());
+  for (float x = -48; x <= 48; x += 4.7f)
+    for (float z = -48; z <= 48; z += 5.3f) {
+      const NavPoint pa = a->nearestPoint({x, 0, z}, {2, 4, 2}), pb = b->nearestPoint({x, 0, z}, {2, 4, 2});
+      ASSERT_EQ(pa.polygon, pb.polygon) << x << ", " << z;
+      ASSERT_EQ(pa.position, pb.position) << x << ", " << z;
+    }
+  const Vec3 ends[][2] = {{{-45, 0, -45}, {45, 0, 45}}, {{40, 0, -44}, {-42, 0, 38}}, {{-3, 0, 44}, {5, 0, -46}}};
+  for (const auto& e : ends) {
+    const NavPath pa = a->findPath(e[0], e[1]), pb = b->findPath(e[0], e[1]);
+    EXPECT_EQ(pa.status, NavPathStatus::Complete);
+    EXPECT_EQ(pa.corners, pb.corners);
+  }
+}
+
+// A mesh read from the cache is the mesh built: same tiles, references and paths. A damaged file or
+// other geometry is built afresh, never read.
+TEST(NavMesh, CachedMeshIsTheBuiltOneAndDamageIsRebuilt) {
+  const std::filesystem::path folder = testing_support::makeTempDir("sniper-nav-cache");
+  NavGeometry g = groundWithWall();
+  g.addGround({40, 0, 0}, 30, 30);  // a second piece of ground, more tiles
+  auto fresh = NavMesh::build(g);
+  auto first = NavMesh::build(g, {}, nullptr, folder);
+  auto second = NavMesh::build(g, {}, nullptr, folder);
+  ASSERT_TRUE(fresh && first && second);
+  EXPECT_FALSE(first->fromCache());
+  EXPECT_TRUE(second->fromCache());
+  auto sameMesh = [&](const NavMesh& m) {
+    EXPECT_EQ(m.tileCount(), fresh->tileCount());
+    EXPECT_EQ(m.polygonCount(), fresh->polygonCount());
+    for (float x = -14; x <= 54; x += 3.1f)
+      for (float z = -14; z <= 14; z += 2.9f) {
+        const NavPoint a = fresh->nearestPoint({x, 0, z}, {2, 4, 2}), b = m.nearestPoint({x, 0, z}, {2, 4, 2});
+        EXPECT_EQ(a.polygon, b.polygon);
+        EXPECT_EQ(a.position, b.position);
+      }
+    EXPECT_EQ(m.findPath({0, 0, -6}, {0, 0, 6}).corners, fresh->findPath({0, 0, -6}, {0, 0, 6}).corners);
+  };
+  sameMesh(*second);
+
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  {
+    std::fstream f(files[0], std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(files[0]) / 2));
+    f.put('\x5a');
+  }
+  auto damaged = NavMesh::build(g, {}, nullptr, folder);
+  ASSERT_TRUE(damaged);
+  EXPECT_FALSE(damaged->fromCache());
+  sameMesh(*damaged);
+  EXPECT_TRUE(NavMesh::build(g, {}, nullptr, folder)->fromCache()) << "the rebuilt mesh was stored again";
+
+  g.addBox({5, 1, 5}, {2, 2, 2});
+  EXPECT_FALSE(NavMesh::build(g, {}, nullptr, folder)->fromCache()) << "other geometry";
+  std::filesystem::remove_all(folder);
 }
 
 TEST(NavGeometry, FacesPointOutwardsWhateverTheTransform) {
