@@ -41,9 +41,8 @@ Behaviour::~Behaviour() {
 Ref<GameObject> Behaviour::gameObject() const { return Ref<GameObject>(owner_.lock()); }
 
 GameObject& Behaviour::go() const {
-  auto o = owner_.lock();
-  assert(o && "behaviour has no object");
-  return *o;
+  assert(ownerObject_ && !owner_.expired() && "behaviour has no object");
+  return *ownerObject_;
 }
 
 World& Behaviour::world() const {
@@ -58,8 +57,7 @@ void Behaviour::setEnabled(bool enabled) {
 }
 
 bool Behaviour::isActiveAndEnabled() const {
-  auto o = owner_.lock();
-  return enabled_ && !destroyed_ && o && o->activeInHierarchy();
+  return enabled_ && !destroyed_ && ownerObject_ && !owner_.expired() && ownerObject_->activeInHierarchy();
 }
 
 void Behaviour::refreshCanRun() {

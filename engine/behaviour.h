@@ -103,6 +103,9 @@ class Behaviour : public Object {
 
   RefOwner refs_;
   std::weak_ptr<GameObject> owner_;
+  // The same object, for the per-frame reads: valid while owner_ has not expired (checked without
+  // the atomic count changes a lock makes).
+  GameObject* ownerObject_ = nullptr;
   World* world_ = nullptr;
   CloneFn cloneFn_ = nullptr;
   std::uint8_t hookMask_ = kHookUpdate | kHookFixed | kHookLate | kHookGui;

@@ -34,6 +34,7 @@ void GameObject::updateActiveInHierarchy(bool parentActive) {
 
 void GameObject::attachBehaviour(const std::shared_ptr<Behaviour>& b) {
   b->owner_ = std::static_pointer_cast<GameObject>(shared_from_this());
+  b->ownerObject_ = this;
   b->world_ = world_;
   behaviours_.push_back(b);
   if (!isTemplate_) world_->behaviourAttached(b);

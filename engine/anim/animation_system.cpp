@@ -14,27 +14,27 @@ AnimationSystem& AnimationSystem::of(World& world) {
   return *world.system<AnimationSystem>();
 }
 
-namespace {
-
 template <class T>
-void trackOnce(std::vector<std::weak_ptr<T>>& list, const std::shared_ptr<T>& item) {
-  for (const auto& w : list)
-    if (w.lock() == item) return;
-  list.push_back(item);
+void AnimationSystem::trackOnce(std::vector<Tracked<T>>& list, const std::shared_ptr<T>& item) {
+  for (const auto& t : list)
+    if (t.component == item.get() && !t.handle.expired()) return;
+  list.push_back({item.get(), item});
 }
 
 // Advances the components by index: listeners may enable new ones, which are appended and move
-// from the next frame on.
+// from the next frame on. A component is destroyed only at the end of a frame, so one that is
+// alive here stays so while it advances.
 template <class T>
-void advanceAll(std::vector<std::weak_ptr<T>>& list, float scaled, float unscaled) {
+void AnimationSystem::advanceAll(std::vector<Tracked<T>>& list, float scaled, float unscaled) {
   const std::size_t n = list.size();
   bool expired = false;
   for (std::size_t i = 0; i < n; ++i) {
-    auto c = list[i].lock();
-    if (!c || c->destroyed()) {
+    const Tracked<T>& t = list[i];
+    if (t.handle.expired() || t.component->destroyed()) {
       expired = true;
       continue;
     }
+    T* c = t.component;
     if (!c->isActiveAndEnabled()) continue;
     if constexpr (std::is_same_v<T, Animator>)
       c->advance(c->updateMode == Animator::UpdateMode::UnscaledTime ? unscaled : scaled);
@@ -42,13 +42,8 @@ void advanceAll(std::vector<std::weak_ptr<T>>& list, float scaled, float unscale
       c->advance(scaled);
   }
   if (expired)
-    std::erase_if(list, [](const std::weak_ptr<T>& w) {
-      auto c = w.lock();
-      return !c || c->destroyed();
-    });
+    std::erase_if(list, [](const Tracked<T>& t) { return t.handle.expired() || t.component->destroyed(); });
 }
-
-}  // namespace
 
 void AnimationSystem::track(const std::shared_ptr<Animator>& a) { trackOnce(animators_, a); }
 void AnimationSystem::track(const std::shared_ptr<ClipPlayer>& p) { trackOnce(players_, p); }

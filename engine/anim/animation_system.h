@@ -24,9 +24,21 @@ class AnimationSystem : public WorldSystem {
   void track(const std::shared_ptr<ClipPlayer>& player);
 
  private:
+  // A component and its weak handle: the pointer is used while the handle has not expired, which
+  // is tested without the atomic count changes of a lock (a frame visits every animator).
+  template <class T>
+  struct Tracked {
+    T* component;
+    std::weak_ptr<T> handle;
+  };
+  template <class T>
+  static void trackOnce(std::vector<Tracked<T>>& list, const std::shared_ptr<T>& item);
+  template <class T>
+  static void advanceAll(std::vector<Tracked<T>>& list, float scaled, float unscaled);
+
   World* world_;
-  std::vector<std::weak_ptr<Animator>> animators_;
-  std::vector<std::weak_ptr<ClipPlayer>> players_;
+  std::vector<Tracked<Animator>> animators_;
+  std::vector<Tracked<ClipPlayer>> players_;
 };
 
 }  // namespace engine

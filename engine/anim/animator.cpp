@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 #include "engine/anim/animation_system.h"
@@ -81,36 +82,54 @@ void Animator::resetRuntime() {
   current_ = next_ = -1;
   time_ = nextTime_ = transitionElapsed_ = transitionDuration_ = 0.0f;
   resolve();
-  if (!controller_) return;
-  for (const auto& p : controller_->parameters) values_.push_back(p.defaultValue);
-  if (controller_->states.empty()) return;
+  if (!controller_ || controller_->states.empty()) return;
   current_ = controller_->defaultState.empty() ? 0 : controller_->stateIndex(controller_->defaultState);
   if (current_ < 0) current_ = 0;
 }
 
-void Animator::resolve() {
-  resolved_.clear();
-  conditionParams_.clear();
-  canonicalState_.clear();
-  if (!controller_) return;
-  const AnimatorController& c = *controller_;
-  for (const auto& s : c.states) canonicalState_.push_back(c.stateIndex(s.name));
-  for (const auto& t : c.transitions) {
+std::shared_ptr<const Animator::Tables> Animator::tablesFor(const AnimatorController& c) {
+  // By controller, while any animator holds its table (which it does only while holding the
+  // controller, so an address in the list is not reused by another controller). A controller that
+  // grew gets a new table; animators notice by its counts.
+  static std::mutex guard;
+  static std::vector<std::pair<const AnimatorController*, std::weak_ptr<const Tables>>> made;
+  const std::lock_guard<std::mutex> lock(guard);
+  std::erase_if(made, [](const auto& e) { return e.second.expired(); });
+  for (const auto& [controller, weak] : made)
+    if (controller == &c)
+      if (auto t = weak.lock(); t && t->states == c.states.size() && t->transitions == c.transitions.size()) return t;
+  auto t = std::make_shared<Tables>();
+  t->states = c.states.size();
+  t->transitions = c.transitions.size();
+  for (const auto& s : c.states) t->canonicalState.push_back(c.stateIndex(s.name));
+  for (const auto& tr : c.transitions) {
     Resolved r;
-    r.from = t.from.empty() ? -1 : c.stateIndex(t.from);
-    if (!t.from.empty() && r.from < 0) r.from = -2;
-    r.to = c.stateIndex(t.to);
-    r.firstCondition = static_cast<int>(conditionParams_.size());
-    r.conditionCount = static_cast<int>(t.conditions.size());
-    for (const auto& cond : t.conditions) conditionParams_.push_back(c.parameterIndex(cond.parameter));
-    resolved_.push_back(r);
+    r.from = tr.from.empty() ? -1 : c.stateIndex(tr.from);
+    if (!tr.from.empty() && r.from < 0) r.from = -2;
+    r.to = c.stateIndex(tr.to);
+    r.firstCondition = static_cast<int>(t->conditionParams.size());
+    r.conditionCount = static_cast<int>(tr.conditions.size());
+    for (const auto& cond : tr.conditions) t->conditionParams.push_back(c.parameterIndex(cond.parameter));
+    t->resolved.push_back(r);
   }
+  std::erase_if(made, [&](const auto& e) { return e.first == &c; });
+  made.emplace_back(&c, t);
+  return t;
+}
+
+void Animator::resolve() {
+  tables_ = controller_ ? tablesFor(*controller_) : nullptr;
+  // Parameters added to the controller later read as their defaults.
+  if (controller_)
+    for (std::size_t i = values_.size(); i < controller_->parameters.size(); ++i)
+      values_.push_back(controller_->parameters[i].defaultValue);
 }
 
 int Animator::findParameter(std::string_view n, AnimatorParameterType type) const {
   if (!controller_) return -1;
   const int i = controller_->parameterIndex(n);
   if (i < 0 || controller_->parameters[static_cast<std::size_t>(i)].type != type) return -1;
+  if (static_cast<std::size_t>(i) >= values_.size()) return -1;  // added after this animator started
   return i;
 }
 
@@ -205,8 +224,8 @@ float Animator::stateRate(int state) const {
 bool Animator::conditionsHold(const AnimatorTransition& t, const Resolved& r) const {
   for (int k = 0; k < r.conditionCount; ++k) {
     const AnimatorCondition& c = t.conditions[static_cast<std::size_t>(k)];
-    const int i = conditionParams_[static_cast<std::size_t>(r.firstCondition + k)];
-    if (i < 0) return false;
+    const int i = tables_->conditionParams[static_cast<std::size_t>(r.firstCondition + k)];
+    if (i < 0 || static_cast<std::size_t>(i) >= values_.size()) return false;
     const float v = values_[static_cast<std::size_t>(i)];
     bool ok = false;
     switch (c.mode) {
@@ -224,8 +243,9 @@ bool Animator::conditionsHold(const AnimatorTransition& t, const Resolved& r) co
 
 void Animator::consumeTriggers(const Resolved& r) {
   for (int k = 0; k < r.conditionCount; ++k) {
-    const int i = conditionParams_[static_cast<std::size_t>(r.firstCondition + k)];
-    if (i >= 0 && controller_->parameters[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger)
+    const int i = tables_->conditionParams[static_cast<std::size_t>(r.firstCondition + k)];
+    if (i >= 0 && static_cast<std::size_t>(i) < values_.size() &&
+        controller_->parameters[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger)
       values_[static_cast<std::size_t>(i)] = 0.0f;
   }
 }
@@ -270,13 +290,14 @@ void Animator::advance(float seconds) {
   };
   // Any-state transitions come first, then the current state's, each in the order defined.
   // Content that adds to a controller after handing it out gets its additions seen.
-  if (resolved_.size() != controller_->transitions.size() || canonicalState_.size() != controller_->states.size())
+  if (tables_->transitions != controller_->transitions.size() || tables_->states != controller_->states.size())
     resolve();
-  const int here = canonicalState_[static_cast<std::size_t>(current_)];
+  const Tables& tables = *tables_;
+  const int here = tables.canonicalState[static_cast<std::size_t>(current_)];
   for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t k = 0; k < resolved_.size(); ++k) {
+    for (std::size_t k = 0; k < tables.resolved.size(); ++k) {
       const AnimatorTransition& t = controller_->transitions[k];
-      const Resolved& r = resolved_[k];
+      const Resolved& r = tables.resolved[k];
       const bool fromAny = r.from == -1;
       if (pass == 0 ? !fromAny : (fromAny || r.from != here)) continue;
       const int to = r.to;

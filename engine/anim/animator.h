@@ -7,6 +7,7 @@
 // length (the real one in UpdateMode::UnscaledTime) times speed. Transitions are chosen after the
 // time has moved, so a trigger set in a frame hook takes effect in the same frame.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,14 +84,23 @@ class Animator : public Behaviour {
  private:
   void resetRuntime();
   int findParameter(std::string_view name, AnimatorParameterType type) const;
-  // The controller's names turned into indices once (it is shared and does not change), so that
-  // choosing a transition each frame compares numbers, not strings.
+  // The controller's names turned into indices once per controller (it is shared and does not
+  // change), so that choosing a transition each frame compares numbers, not strings; every
+  // animator of a controller shares one table, which stays in cache for all of them.
   struct Resolved {
     int from;           // canonical index of the source state; -1 any state, -2 no such state
     int to;             // -1 no such state
-    int firstCondition;  // into conditionParams_
+    int firstCondition;  // into Tables::conditionParams
     int conditionCount;
   };
+  struct Tables {
+    std::size_t states = 0;       // the controller's counts when the table was made
+    std::size_t transitions = 0;
+    std::vector<Resolved> resolved;     // one per controller transition
+    std::vector<int> conditionParams;   // parameter index of each condition, -1 unknown
+    std::vector<int> canonicalState;    // each state's first index with its name
+  };
+  static std::shared_ptr<const Tables> tablesFor(const AnimatorController& controller);
   void resolve();
   bool conditionsHold(const AnimatorTransition& t, const Resolved& r) const;
   void consumeTriggers(const Resolved& r);
@@ -99,9 +109,7 @@ class Animator : public Behaviour {
   float stateRate(int state) const;
 
   AnimatorControllerPtr controller_;
-  std::vector<Resolved> resolved_;     // one per controller transition
-  std::vector<int> conditionParams_;   // parameter index of each condition, -1 unknown
-  std::vector<int> canonicalState_;    // each state's first index with its name
+  std::shared_ptr<const Tables> tables_;  // null without a controller
   std::vector<float> values_;
   int current_ = -1;
   float time_ = 0.0f;  // normalised time of current_

@@ -64,6 +64,34 @@ struct TriggerEvent {
   bool enter;
 };
 
+// Bullet's tree broadphase, except that a new or moved proxy searches the trees for the boxes it
+// overlaps only while some other proxy could pair with it by group and mask. The people of a level
+// (character capsules, frozen and kinematic bodies, volumes moved by code) pair only with free
+// dynamic bodies; with none about, every step's search of every walker found nothing, at a cost
+// that grew with the crowd's density. Pairs still form: whichever of two possible partners is
+// made or moves later searches and finds the other, as before.
+class PairingBroadphase final : public btDbvtBroadphase {
+ public:
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                 int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+
+  // Whether a proxy of this group and mask has a possible partner; `self` counts one proxy of
+  // exactly this group and mask as the asker itself.
+  bool canPair(int group, int mask, bool self) const;
+
+ private:
+  struct Kind {
+    int group;
+    int mask;
+    int count;  // proxies of this group and mask in the broadphase
+  };
+  std::vector<Kind> kinds_;  // a handful: one per distinct group and mask
+  void count(int group, int mask, int by);
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(World& w);
   ~Impl();
@@ -81,7 +109,7 @@ struct PhysicsWorld::Impl {
   World& world;
   btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  PairingBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 

@@ -210,6 +210,50 @@ Ref<Rigidbody> RaycastHit::rigidbody() const {
   return collider.assigned() ? collider->attachedRigidbody() : Ref<Rigidbody>();
 }
 
+// PairingBroadphase -------------------------------------------------------------------------------
+
+bool PairingBroadphase::canPair(int group, int mask, bool self) const {
+  for (const Kind& k : kinds_) {
+    if (!(k.group & mask) || !(k.mask & group)) continue;
+    const bool same = k.group == group && k.mask == mask;
+    if (k.count > (same && self ? 1 : 0)) return true;
+  }
+  return false;
+}
+
+void PairingBroadphase::count(int group, int mask, int by) {
+  for (Kind& k : kinds_)
+    if (k.group == group && k.mask == mask) {
+      k.count += by;
+      return;
+    }
+  kinds_.push_back({group, mask, by});
+}
+
+// Bullet's own search runs at once unless collisions are deferred; deferring for the length of the
+// call skips it (collide() only searches deferred ones while the flag is set, which it is not then).
+btBroadphaseProxy* PairingBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                                  void* userPtr, int group, int mask, btDispatcher* dispatcher) {
+  m_deferedcollide = !canPair(group, mask, false);
+  btBroadphaseProxy* proxy =
+      btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+  m_deferedcollide = false;
+  count(group, mask, 1);
+  return proxy;
+}
+
+void PairingBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  count(proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask, -1);
+  btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void PairingBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                btDispatcher* dispatcher) {
+  m_deferedcollide = !canPair(proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask, true);
+  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  m_deferedcollide = false;
+}
+
 // Impl --------------------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {

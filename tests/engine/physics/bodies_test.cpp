@@ -252,5 +252,44 @@ TEST_F(Bodies, FullyFrozenBodiesStillStopMovingBodiesAndRejoinWhenUnfrozen) {
   EXPECT_NEAR(post->position().y, 0.5f, 0.05f) << "unfrozen, it falls and lands on the ground";
 }
 
+// Volumes moved by code while no free body exists skip the broadphase search (nothing could pair
+// with them); bodies made later, and the volumes' later moves once bodies exist, must still meet.
+TEST_F(Bodies, VolumesMovedWhileNothingCouldMeetThemStillMeetBodiesMadeOrMetLater) {
+  box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  auto post = box("Post", {0, 1, 0});  // a frozen body, like a walking person's
+  auto frozen = post->addComponent<Rigidbody>();
+  frozen->setUseGravity(false);
+  frozen->setConstraints(RigidbodyConstraints::FreezeAll);
+  auto wall = box("Wall", {10, 1, 0}, {1, 2, 1});  // a plain fixed volume moved by code
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 1; i <= 30; ++i) {
+      post->setPosition({0.1f * static_cast<float>(i), 1, 0});
+      wall->setPosition({10 + 0.1f * static_cast<float>(i), 1, 0});
+      steps(1);
+    }
+    // Balls made over them land on them, and leave the world with nothing free in it again.
+    auto onPost = ball("OnPost", {3, 4, 0}, 0.5f);
+    auto onWall = ball("OnWall", {13, 5, 0}, 0.5f);
+    seconds(2, step());
+    EXPECT_NEAR(onPost->position().y, 2.0f, 0.05f) << "round " << round;
+    EXPECT_NEAR(onWall->position().y, 2.5f, 0.05f) << "round " << round;
+    w().destroy(onPost);
+    w().destroy(onWall);
+    steps(1);
+  }
+  // Balls at rest on the ground are met by both as they are moved into them: they are pushed along
+  // (missed, they would stay where they lay, inside the volume).
+  auto resting = ball("Resting", {6, 0.5f, 0}, 0.5f);
+  auto other = ball("Other", {16, 0.5f, 0}, 0.5f);
+  seconds(1, step());
+  for (int i = 1; i <= 80; ++i) {
+    post->setPosition({3 + 0.05f * static_cast<float>(i), 1, 0});
+    wall->setPosition({13 + 0.05f * static_cast<float>(i), 1, 0});
+    steps(1);
+  }
+  EXPECT_GT(resting->position().x, 7.5f) << "pushed by the post, now at x " << post->position().x;
+  EXPECT_GT(other->position().x, 16.2f) << "pushed by the wall, now at x " << wall->position().x;
+}
+
 }  // namespace
 }  // namespace physics_test
