@@ -113,9 +113,9 @@ class GlRenderer {
   // until the next one is added, or null.
   DrawItem* collect(const GpuMesh* g, const std::array<float, 16>& model, engine::Color colour, Pass pass,
                     engine::Vec3 eye, engine::Vec3 forward);
-  // Draws `count` copies of `first`'s mesh whose instances start at `firstInstance`.
   // Draws the item's mesh as its bounding box (the unit box moved and scaled onto it).
   void standInBox(DrawItem& item);
+  // Draws `count` copies of `first`'s mesh whose instances start at `firstInstance`.
   void drawRun(const DrawItem& first, std::size_t firstInstance, std::size_t count);
   GpuMesh* upload(const std::shared_ptr<const engine::Mesh>& mesh);
   void dropExpiredMeshes();
