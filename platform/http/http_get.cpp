@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -56,6 +57,24 @@ static int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) 
   return s->cancelled.load() ? 1 : 0;
 }
 
+// curl's connection errors say how long the attempt took ("... after 3 ms: ..."). The words are
+// logged and reported, and a replayed run must report what the recorded one did, so the timing
+// is left out.
+static std::string withoutTiming(std::string m) {
+  const std::string lead = " after ";
+  for (std::size_t at = m.find(lead); at != std::string::npos; at = m.find(lead, at + 1)) {
+    std::size_t end = at + lead.size();
+    while (end < m.size() && m[end] >= '0' && m[end] <= '9') ++end;
+    if (end == at + lead.size()) continue;
+    for (const char* unit : {" milliseconds", " ms"})
+      if (m.compare(end, std::strlen(unit), unit) == 0) {
+        m.erase(at, end + std::strlen(unit) - at);
+        break;
+      }
+  }
+  return m;
+}
+
 static void run(std::shared_ptr<HttpGet::Shared> s, std::string url) {
   HttpResult& r = s->result;
   CURL* curl = curl_easy_init();
@@ -88,7 +107,7 @@ static void run(std::shared_ptr<HttpGet::Shared> s, std::string url) {
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
     r.error = "no complete answer within " + std::to_string(static_cast<int>(s->options.timeoutSeconds)) + " s";
   } else if (code != CURLE_OK) {
-    r.error = message[0] ? message : curl_easy_strerror(code);
+    r.error = withoutTiming(message[0] ? message : curl_easy_strerror(code));
   } else if (r.status < 200 || r.status > 299) {
     r.error = "the server answered HTTP " + std::to_string(r.status);
   } else {

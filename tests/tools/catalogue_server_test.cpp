@@ -102,6 +102,10 @@ TEST_P(CatalogueFault, KeepsTheScenesTable) {
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.report["state"]["shop"]["catalogueSource"], "scene");
     EXPECT_EQ(downloadLines(r.report), 1);
+    // The words carry no timing ("after 0 ms"), so a replay of a run reports what it did.
+    const std::string why = r.report["state"]["shop"]["catalogueError"];
+    EXPECT_NE(why.find("connect"), std::string::npos) << why;
+    EXPECT_EQ(why.find(" ms"), std::string::npos) << why;
   }
   fs::remove_all(dir);
 }
