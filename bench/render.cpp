@@ -6,7 +6,8 @@
 // `render_ms` is the wall time of the renderer's call alone: with the GL driver's command thread
 // (the game's default; `mesa_glthread=false` turns it off) it only queues commands, so a value well
 // above the CPU column means some call in the frame waited for that thread. `process_ms` is the CPU
-// time of the whole process per frame, the driver's threads included.
+// time of the whole process per frame, the driver's threads included. `fragments` counts the pixels
+// written in one frame (overdraw included; a full 1280x720 screen is 0.92 million).
 //
 //   xvfb-run -a build/release/bench/bench_render
 //   xvfb-run -a taskset -c 0,1 build/release/bench/bench_render     on two cores
@@ -127,7 +128,19 @@ void drawFrames(benchmark::State& state, engine::World& world, bool isEmpty) {
     draws += c.renderer->lastDrawCalls();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-  state.counters["process_ms"] = (processCpuSeconds() - processStart) * 1000 / static_cast<double>(frames);
+  const double processEnd = processCpuSeconds();
+  // One more frame, counted: the fragments that passed the depth test (all of the HUD's), against
+  // the frame's pixels. Read after glFinish, so the count costs no wait; not timed.
+  unsigned query = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_SAMPLES_PASSED, query);
+  frame();
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint passed = 0;
+  glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
+  glDeleteQueries(1, &query);
+  state.counters["fragments"] = static_cast<double>(passed);
+  state.counters["process_ms"] = (processEnd - processStart) * 1000 / static_cast<double>(frames);
   state.counters["render_ms"] = renderWall * 1000 / static_cast<double>(frames);
   state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(frames);
   state.counters["meshes"] = c.renderer->lastMeshDraws();

@@ -346,6 +346,14 @@ GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const engine::Mesh
   }
   g.centre = (lo + hi) * 0.5f;
   g.radius = (hi - lo).length() * 0.5f;
+  g.size = hi - lo;
+  engine::Color sum{0, 0, 0, 0};
+  for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+    const engine::Color c = i < mesh->colors.size() ? mesh->colors[i] : engine::Color::white();
+    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, sum.a + c.a};
+  }
+  const float n = static_cast<float>(mesh->positions.size());
+  g.averageColour = {sum.r / n, sum.g / n, sum.b / n, sum.a / n};
   g.indexCount = static_cast<int>(mesh->indices.size());
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
@@ -428,6 +436,20 @@ GlRenderer::DrawItem* GlRenderer::collect(const GpuMesh* g, const std::array<flo
     }
   drawList_.push_back({g, model, colour, engine::dot(c - eye, forward), pass, r, std::max(0.0f, (c - eye).length() - r)});
   return &drawList_.back();
+}
+
+void GlRenderer::standInBox(DrawItem& item) {
+  const auto box = engine::primitiveMesh(engine::PrimitiveKind::Box);  // 1 x 1 x 1, centred
+  const GpuMesh* g = gpuMesh(box.get(), box);
+  if (!g) return;
+  const GpuMesh& m = *item.mesh;
+  // A flat mesh keeps a sliver of thickness, so that the box's normals stay finite.
+  const float least = std::max({m.size.x, m.size.y, m.size.z}) * 0.01f + 1e-6f;
+  const engine::Vec3 size{std::max(m.size.x, least), std::max(m.size.y, least), std::max(m.size.z, least)};
+  item.model = item.model * Mat4::trs(m.centre, engine::Quat::identity(), size);
+  item.colour = {item.colour.r * m.averageColour.r, item.colour.g * m.averageColour.g,
+                 item.colour.b * m.averageColour.b, item.colour.a * m.averageColour.a};
+  item.mesh = g;
 }
 
 void GlRenderer::drawRun(const DrawItem& first, std::size_t firstInstance, std::size_t count) {
@@ -517,6 +539,10 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
   // one unit from the eye.
   const float pixelSpan = 2.0f * std::tan(fov * 0.5f * engine::kDeg2Rad) / static_cast<float>(std::max(height, 1));
   constexpr float kCoarseBelowPixels = 6.0f;  // bounding radius on screen
+  // A custom mesh this small on screen (3 pixels across; the far people's heads and limbs) is its
+  // bounding box in its vertices' average colour: 12 faces instead of dozens, and all such boxes
+  // go out in one instanced draw. Meshes with their own stand-ins choose among those instead.
+  constexpr float kBoxBelowPixels = 1.5f;
   for (const engine::MeshRenderer* r : world.enabled<engine::MeshRenderer>().items()) {
     if (!r->visible) continue;
     // The plane is one sheet, to be seen from either side.
@@ -537,6 +563,8 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
           continue;
         }
         if (const GpuMesh* g = gpuMesh(pick->mesh.get(), pick->mesh)) item->mesh = g;
+      } else if (item->radius < kBoxBelowPixels * unitsPerPixel) {
+        standInBox(*item);
       }
     } else if (item->radius < kCoarseBelowPixels * unitsPerPixel) {
       const auto coarse = engine::coarsePrimitiveMesh(r->primitive);

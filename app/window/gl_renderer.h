@@ -62,6 +62,8 @@ class GlRenderer {
     unsigned indexType = 0;  // GL_UNSIGNED_SHORT where the vertices allow, else GL_UNSIGNED_INT
     engine::Vec3 centre;  // bounding sphere in object space, for culling
     float radius = 0;
+    engine::Vec3 size;            // of the bounding box in object space (centred on `centre`)
+    engine::Color averageColour;  // of its vertices, for the box that stands in for it when tiny
   };
   struct PackedVertex {
     float position[3];
@@ -111,6 +113,8 @@ class GlRenderer {
   // until the next one is added, or null.
   DrawItem* collect(const GpuMesh* g, const std::array<float, 16>& model, engine::Color colour, Pass pass,
                     engine::Vec3 eye, engine::Vec3 forward);
+  // Draws the item's mesh as its bounding box (the unit box moved and scaled onto it).
+  void standInBox(DrawItem& item);
   // Draws `count` copies of `first`'s mesh whose instances start at `firstInstance`.
   void drawRun(const DrawItem& first, std::size_t firstInstance, std::size_t count);
   GpuMesh* upload(const std::shared_ptr<const engine::Mesh>& mesh);
