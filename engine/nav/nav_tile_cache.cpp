@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +27,7 @@ namespace {
 constexpr char kMagic[8] = {'S', 'N', 'V', 'T', 'I', 'L', 'E', 'S'};
 // Bump when the tile build (NavMesh::init, buildTile) or this file's layout changes.
 constexpr std::uint32_t kFormat = 1;
+constexpr std::size_t kKeptMeshes = 64;  // about 12 MB at 180 KB a level
 
 // Two independent 64-bit hashes: FNV-1a over bytes and a multiply-rotate mix over the same bytes.
 struct Hasher {
@@ -47,10 +50,11 @@ struct Hasher {
 // The file that holds the code at `address`: its path, size and modification time.
 bool addModule(Hasher& h, const void* address) {
   Dl_info info{};
-  if (!dladdr(address, &info) || !info.dli_fname || !*info.dli_fname) return false;
-  std::string file = info.dli_fname;
-  if (file.find('/') == std::string::npos) {
-    // The main program is named as started; its own file is /proc/self/exe.
+  if (!dladdr(address, &info)) return false;
+  std::string file = info.dli_fname ? info.dli_fname : "";
+  if (file.empty() || file[0] != '/') {
+    // The main program is named as it was started (maybe relative to another folder, or not at
+    // all); its own file is /proc/self/exe.
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return false;
@@ -89,6 +93,24 @@ bool take(const std::vector<unsigned char>& in, std::size_t& at, T& v) {
   std::memcpy(&v, in.data() + at, sizeof v);
   at += sizeof v;
   return true;
+}
+
+// Keeps the folder to the newest kKeptMeshes meshes (levels changed, other builds of the program
+// leave meshes nobody reads again), and drops part files left by a write that never finished.
+void prune(const std::filesystem::path& folder, const std::filesystem::path& keep) {
+  std::error_code ec;
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> meshes;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& p = it->path();
+    const auto written = it->last_write_time(ec);
+    if (ec) continue;
+    if (p.extension() == ".navtiles" && p != keep) meshes.emplace_back(written, p);
+    else if (p.extension() == ".part" && now - written > std::chrono::hours(1)) std::filesystem::remove(p, ec);
+  }
+  if (meshes.size() < kKeptMeshes) return;
+  std::sort(meshes.begin(), meshes.end());
+  for (std::size_t i = 0; i + kKeptMeshes - 1 < meshes.size(); ++i) std::filesystem::remove(meshes[i].second, ec);
 }
 
 }  // namespace
@@ -189,6 +211,7 @@ void writeNavTiles(const std::filesystem::path& folder, const NavCacheKey& key, 
   }
   std::filesystem::rename(part, target, ec);
   if (ec) std::filesystem::remove(part, ec);
+  prune(folder, target);
 }
 
 }  // namespace engine

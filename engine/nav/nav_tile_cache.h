@@ -31,8 +31,8 @@ struct NavCachedTile {
 // such file or it is damaged (short, its checksum or key wrong): then the mesh is built.
 bool readNavTiles(const std::filesystem::path& folder, const NavCacheKey& key, std::vector<NavCachedTile>& out);
 
-// Stores `tiles` under `key` (a new file put in place whole, so a reader never sees half of one).
-// Failures are ignored: the cache only saves time.
+// Stores `tiles` under `key` (a new file put in place whole, so a reader never sees half of one),
+// then keeps the folder to the newest 64 meshes. Failures are ignored: the cache only saves time.
 void writeNavTiles(const std::filesystem::path& folder, const NavCacheKey& key, const std::vector<NavCachedTile>& tiles);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Building navigation meshes from static geometry and querying them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,33 @@ TEST(NavMesh, CachedMeshIsTheBuiltOneAndDamageIsRebuilt) {
   g.addBox({5, 1, 5}, {2, 2, 2});
   EXPECT_FALSE(NavMesh::build(g, {}, nullptr, folder)->fromCache()) << "other geometry";
   std::filesystem::remove_all(folder);
+}
+
+// The folder keeps the newest 64 meshes and nothing else of its own: older meshes and part files
+// of writes that never finished go, other files stay.
+TEST(NavMesh, CacheFolderKeepsTheNewestMeshes) {
+  namespace fs = std::filesystem;
+  const fs::path folder = testing_support::makeTempDir("sniper-nav-prune");
+  const auto now = fs::file_time_type::clock::now();
+  auto make = [&](const std::string& name, std::chrono::hours age) {
+    std::ofstream(folder / name) << "x";
+    fs::last_write_time(folder / name, now - age);
+  };
+  for (int i = 0; i < 70; ++i) make("old" + std::to_string(100 + i) + ".navtiles", std::chrono::hours(200 - i));
+  make("notes.txt", std::chrono::hours(500));
+  make("a.navtiles.1-0.part", std::chrono::hours(2));
+  make("b.navtiles.2-0.part", std::chrono::hours(0));
+  ASSERT_TRUE(NavMesh::build(groundWithWall(), {}, nullptr, folder));
+  int meshes = 0;
+  for (const auto& e : fs::directory_iterator(folder)) meshes += e.path().extension() == ".navtiles";
+  EXPECT_EQ(meshes, 64);
+  EXPECT_FALSE(fs::exists(folder / "old100.navtiles")) << "the oldest went";
+  EXPECT_TRUE(fs::exists(folder / "old169.navtiles")) << "the newest stayed";
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+  EXPECT_FALSE(fs::exists(folder / "a.navtiles.1-0.part"));
+  EXPECT_TRUE(fs::exists(folder / "b.navtiles.2-0.part")) << "a write that may still be going on";
+  EXPECT_TRUE(NavMesh::build(groundWithWall(), {}, nullptr, folder)->fromCache()) << "the new mesh stayed";
+  fs::remove_all(folder);
 }
 
 TEST(NavGeometry, FacesPointOutwardsWhateverTheTransform) {
