@@ -596,7 +596,10 @@ void World::processDestruction() {
       if (b->awakened_) b->onDestroy();
       stopRoutines(*b);
       cancelInvoke(*b, nullptr);
-      if (auto o = b->owner_.lock()) std::erase(o->behaviours_, b);
+      if (auto o = b->owner_.lock()) {
+        std::erase(o->behaviours_, b);
+        o->refreshColliderSlots();
+      }
       b->refs_.releaseAll();
       removedAny = true;
     }

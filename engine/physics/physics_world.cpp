@@ -468,9 +468,10 @@ void PhysicsWorld::Impl::pushPoses() {
     // Each collider of ours hosted here holds one watch on the object: once that many are found,
     // the rest of its behaviours (animators, brains, agents) need not be looked at.
     int left = o.moveWatchers();
-    for (const auto& behaviour : o.behaviours()) {
-      if (left <= 0) break;
-      Collider* c = behaviour->asCollider();
+    const auto& behaviours = o.behaviours();
+    for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
+      if (!o.mayBeCollider(i)) continue;
+      Collider* c = behaviours[i]->asCollider();
       if (c && c->physics_ && c->host_ == &o) {
         syncCollider(c);
         --left;
