@@ -46,11 +46,7 @@ struct Context {
   bool open() {
     app::preferGlCommandThread();  // as the game does; mesa_glthread=false measures without
     if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    app::hintGameContext(false);
     window = glfwCreateWindow(kWidth, kHeight, "bench", nullptr, nullptr);
     if (!window) return false;
     glfwMakeContextCurrent(window);

@@ -57,11 +57,7 @@ int runWindow(WindowOptions& options, engine::World& world) {
   const int frames = offscreen && options.frames <= 0 && !options.replay ? 1 : options.frames;
   const int width = options.width > 0 ? options.width : 1280;
   const int height = options.height > 0 ? options.height : 720;
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-  glfwWindowHint(GLFW_VISIBLE, offscreen ? GLFW_FALSE : GLFW_TRUE);
+  hintGameContext(!offscreen);
   glfwWindowHint(GLFW_SAMPLES, offscreen ? 0 : 4);
   GLFWmonitor* monitor = options.fullscreen && !offscreen ? glfwGetPrimaryMonitor() : nullptr;
   int windowW = width, windowH = height;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/window/gl_renderer.h"
+#include "app/window/gl_thread.h"
 #include "app/window/offscreen_target.h"
 #include "engine/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -39,11 +40,7 @@ class RenderResources : public testing_support::WorldFixture {
     std::string why;
     if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
     if (!glfwInit()) SNIPER_SKIP_GROUP("window", "GLFW did not start");
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    app::hintGameContext(false);
     window_ = glfwCreateWindow(kWidth, kHeight, "test", nullptr, nullptr);
     if (!window_) SNIPER_SKIP_GROUP("window", "no OpenGL 3.3 context");
     glfwMakeContextCurrent(window_);

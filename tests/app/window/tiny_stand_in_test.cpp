@@ -28,11 +28,7 @@ class TinyStandIn : public testing_support::WorldFixture {
     WorldFixture::SetUp();
     app::preferGlCommandThread();
     ASSERT_TRUE(glfwInit());
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    app::hintGameContext(false);
     window_ = glfwCreateWindow(kWidth, kHeight, "test", nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     glfwMakeContextCurrent(window_);
