@@ -161,12 +161,7 @@ engine::AnimatorControllerPtr creatureController() {
     c->addParameter("movementX", engine::AnimatorParameterType::Float);
     c->addState("Move", 1.0f, true);
     c->addState("Attack", 0.6f, false);
-    engine::AnimatorTransition back;
-    back.from = "Attack";
-    back.to = "Move";
-    back.hasExitTime = true;
-    back.exitTime = 1.0f;
-    c->addTransition(back);
+    c->addTransition({.from = "Attack", .to = "Move", .hasExitTime = true, .exitTime = 1.0f});
     c->defaultState = "Move";
     return engine::AnimatorControllerPtr(c);
   }();

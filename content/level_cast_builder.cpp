@@ -130,12 +130,7 @@ engine::AnimatorControllerPtr burningGroundController() {
     c->addState("Smoulder", 2.0f, true).addState("Flare", 0.8f, false);
     c->defaultState = "Smoulder";
     c->states.back().events.push_back({0.25f, "Damage"});
-    engine::AnimatorTransition back;
-    back.from = "Flare";
-    back.to = "Smoulder";
-    back.hasExitTime = true;
-    back.exitTime = 1.0f;
-    c->addTransition(back);
+    c->addTransition({.from = "Flare", .to = "Smoulder", .hasExitTime = true, .exitTime = 1.0f});
     return engine::AnimatorControllerPtr(c);
   }();
   return shared;
