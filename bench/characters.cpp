@@ -14,6 +14,7 @@
 #include "content/human_motion.h"
 #include "engine/anim/animator.h"
 #include "engine/engine.h"
+#include "engine/heap_pages.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/physics.h"
@@ -128,6 +129,8 @@ struct Level {
         }
       }
     }
+    // As a scene load leaves the game's heap (this level is built without one).
+    engine::settleHeapInLargePages();
     // Past the start: every path planned, every search and decision has run at least once.
     for (int i = 0; i < 300; ++i) w.frame(1.0f / 60.0f);
   }

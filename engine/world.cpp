@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/camera.h"
+#include "engine/heap_pages.h"
 
 namespace engine {
 
@@ -751,6 +752,8 @@ void World::switchScene(const std::string& name) {
   beginDeferredAwake();
   build(*this);
   endDeferredAwake();
+  // The scene's objects are made: what its frames read now sits in as few pages as it can.
+  settleHeapInLargePages();
 }
 
 }  // namespace engine
