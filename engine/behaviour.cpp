@@ -30,7 +30,7 @@ Behaviour::Behaviour() {
 }
 
 Behaviour::Behaviour(const Behaviour& other)
-    : Object(other), cloneFn_(other.cloneFn_), hookMask_(other.hookMask_), enabled_(other.enabled_) {
+    : Object(other), hookMask_(other.hookMask_), enabled_(other.enabled_), cloneFn_(other.cloneFn_) {
   if (BehaviourConstruction::active()) BehaviourConstruction::claim(&refs_);
 }
 

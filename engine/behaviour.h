@@ -83,6 +83,8 @@ class Behaviour : public Object {
   // Which per-frame hooks the concrete class overrides; the world calls only those.
   enum HookBits : std::uint8_t { kHookUpdate = 1, kHookFixed = 2, kHookLate = 4, kHookGui = 8 };
   std::uint8_t hookMask() const { return hookMask_; }
+  // The owning object's address without any check, for early-read hints in loops (it may be gone).
+  const GameObject* ownerAddress() const { return ownerObject_; }
   // The physics sync asks this of every behaviour of each moved object: cheaper than a cast.
   virtual Collider* asCollider() { return nullptr; }
 
@@ -101,13 +103,8 @@ class Behaviour : public Object {
   bool isInvokingKey(InvokeKey key) const;
   void refreshCanRun();
 
-  RefOwner refs_;
-  std::weak_ptr<GameObject> owner_;
-  // The same object, for the per-frame reads: valid while owner_ has not expired (checked without
-  // the atomic count changes a lock makes).
-  GameObject* ownerObject_ = nullptr;
-  World* world_ = nullptr;
-  CloneFn cloneFn_ = nullptr;
+  // The flags first: they fill the padding after the base's fields, next to the table pointer,
+  // so that a hook pass reads one cache line of a behaviour before its call.
   std::uint8_t hookMask_ = kHookUpdate | kHookFixed | kHookLate | kHookGui;
   bool enabled_ = true;
   bool awakened_ = false;
@@ -115,6 +112,13 @@ class Behaviour : public Object {
   bool enabledHookDone_ = false;  // onEnable ran and onDisable has not yet
   bool canRun_ = false;           // enabled, active in hierarchy, started, not destroyed
   bool pendingStart_ = false;
+  RefOwner refs_;
+  std::weak_ptr<GameObject> owner_;
+  // The same object, for the per-frame reads: valid while owner_ has not expired (checked without
+  // the atomic count changes a lock makes).
+  GameObject* ownerObject_ = nullptr;
+  World* world_ = nullptr;
+  CloneFn cloneFn_ = nullptr;
 };
 
 // Used by the factories: while alive, Refs constructed in this thread register with the behaviour

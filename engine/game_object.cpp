@@ -7,7 +7,7 @@
 namespace engine {
 
 GameObject::GameObject(Token, World* world, std::string name, bool isTemplate)
-    : world_(world), name_(std::move(name)), isTemplate_(isTemplate) {}
+    : isTemplate_(isTemplate), world_(world), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -71,17 +71,25 @@ std::array<float, 16> affineProduct(const std::array<float, 16>& a, const std::a
 
 void GameObject::refreshWorldPose() const {
   auto p = parent_.lock();
-  const std::array<float, 16> local = trsMatrix(localPosition_, localRotation_, localScale_);
   if (!p) {
-    worldPose_ = {localPosition_, localRotation_, localScale_, local};
+    worldPose_.position = localPosition_;
+    worldPose_.rotation = localRotation_;
+    worldPose_.scale = localScale_;
   } else {
     const WorldPose& up = p->worldPose();
     worldPose_.position = up.position + up.rotation * engine::scale(up.scale, localPosition_);
     worldPose_.rotation = (up.rotation * localRotation_).normalized();
     worldPose_.scale = engine::scale(up.scale, localScale_);
-    worldPose_.matrix = affineProduct(up.matrix, local);
   }
   worldDirty_ = false;
+  matrixDirty_ = true;
+}
+
+void GameObject::refreshMatrix() const {
+  const std::array<float, 16> local = trsMatrix(localPosition_, localRotation_, localScale_);
+  auto p = parent_.lock();
+  worldMatrix_ = p ? affineProduct(p->localToWorldMatrix(), local) : local;
+  matrixDirty_ = false;
 }
 
 void GameObject::markWorldDirty() {

@@ -77,7 +77,12 @@ class GameObject final : public Object {
   void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
   Vec3 lossyScale() const { return worldPose().scale; }
   // Local to world through every parent, column-major (m[column * 4 + row]), for drawing.
-  const std::array<float, 16>& localToWorldMatrix() const { return worldPose().matrix; }
+  // Made on the first read after a move (only drawing reads it).
+  const std::array<float, 16>& localToWorldMatrix() const {
+    (void)worldPose();
+    if (matrixDirty_ || destroyed_) refreshMatrix();
+    return worldMatrix_;
+  }
   void setPositionAndRotation(Vec3 p, Quat q) { setPosition(p); setRotation(q); }
 
   Vec3 forward() const { return rotation() * Vec3::forward(); }
@@ -125,6 +130,14 @@ class GameObject final : public Object {
   // those, without reading the other behaviours (a cache miss each in a crowd).
   bool mayBeCollider(std::size_t i) const { return i >= 64 || ((colliderSlots_ >> i) & 1u) != 0; }
 
+  // Asks for the memory the frame's passes read of this object (its count block, flags, pose and
+  // lists), for loops that reach it through a behaviour a few places ahead.
+  void prefetchFrameFields() const {
+    const char* from = reinterpret_cast<const char*>(this) - 16;  // make_shared's count block
+    const char* to = reinterpret_cast<const char*>(&worldMatrix_);
+    for (; from < to; from += 64) __builtin_prefetch(from);
+  }
+
   // Survives scene loads (applies to its root).
   bool survivesLoads() const { return survivesLoads_; }
   int sceneId() const { return sceneId_; }
@@ -139,7 +152,6 @@ class GameObject final : public Object {
     Vec3 position;
     Quat rotation;
     Vec3 scale = Vec3::one();
-    std::array<float, 16> matrix{};
   };
   // A destroyed object may have left its parent's child list, so it no longer hears of the
   // parent's moves: it recomputes on every read (rare, and never on the frame's path).
@@ -148,31 +160,37 @@ class GameObject final : public Object {
     return worldPose_;
   }
   void refreshWorldPose() const;
+  void refreshMatrix() const;
   // This object and everything below it; a dirty object's descendants are always dirty too.
   void markWorldDirty();
 
-  World* world_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
-  bool activeSelf_ = true;
+  // Read or written every frame first: the flags sit in the base's padding after its own fields,
+  // so that the hook passes, a move and the physics sync touch the object's first few cache lines
+  // only (see prefetchFrameFields). The matrix (drawing), names and tag (events) follow.
   bool activeInHierarchy_ = false;
+  mutable bool worldDirty_ = true;
+  mutable bool matrixDirty_ = true;  // worldMatrix_ is older than worldPose_
+  bool moveQueued_ = false;
+  bool activeSelf_ = true;
   bool isTemplate_;
   bool survivesLoads_ = false;
-  int sceneId_ = 0;
+  // Systems that mirror world poses watch objects (World::watchMoves); a watched object queues
+  // itself once on the first change after each World::takeMovedObjects.
+  int moveWatchers_ = 0;
+  World* world_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
   mutable WorldPose worldPose_;
-  mutable bool worldDirty_ = true;
-  // Systems that mirror world poses watch objects (World::watchMoves); a watched object queues
-  // itself once on the first change after each World::takeMovedObjects.
-  int moveWatchers_ = 0;
-  bool moveQueued_ = false;
   std::weak_ptr<GameObject> parent_;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Behaviour>> behaviours_;
   std::uint64_t colliderSlots_ = 0;  // bit i: behaviours_[i] is a collider (the first 64)
+  mutable std::array<float, 16> worldMatrix_{};  // of worldPose_, made when read (matrixDirty_)
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  int sceneId_ = 0;
   void refreshColliderSlots();
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/camera.h"
 #include "engine/heap_pages.h"
+#include "engine/prefetch.h"
 
 namespace engine {
 
@@ -508,6 +509,22 @@ void World::runRoutines() {
 
 // Frames -----------------------------------------------------------------------------------------
 
+// By index up to the length at the start: hooks may add behaviours (they wait for the next
+// frame), which can move the list; nothing leaves it before the end of the frame. The behaviour a
+// few places ahead is asked for early (its header and run flag; its own fields follow them), and
+// half as far ahead, when that one has arrived, the object it belongs to.
+template <class Hook>
+void World::runHooks(const std::vector<Behaviour*>& list, Hook hook) {
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchAhead < n) prefetchBytes(list[i + kPrefetchAhead], sizeof(Behaviour));
+    if (i + kPrefetchAhead / 2 < n)
+      if (const GameObject* o = list[i + kPrefetchAhead / 2]->ownerObject_) o->prefetchFrameFields();
+    Behaviour* b = list[i];
+    if (b->canRun_) hook(*b);
+  }
+}
+
 void World::frame(float realSeconds) {
   inFrame_ = true;
   ++time_.frameCount;
@@ -524,11 +541,7 @@ void World::frame(float realSeconds) {
       fixedAccumulator_ -= time_.fixedDeltaTime;
       time_.inFixedStep = true;
       time_.fixedTime += time_.fixedDeltaTime;
-      const std::size_t n = fixedList_.size();
-      for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = fixedList_[i];
-        if (b->canRun_) b->fixedUpdate();
-      }
+      runHooks(fixedList_, [](Behaviour& b) { b.fixedUpdate(); });
       for (std::size_t k = 0; k < systems_.size(); ++k) systems_[k]->simulate(time_.fixedDeltaTime);
       time_.inFixedStep = false;
     }
@@ -536,32 +549,14 @@ void World::frame(float realSeconds) {
 
   input_.snapshot();
   runStarts();
-  {
-    const std::size_t n = updateList_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = updateList_[i];
-      if (b->canRun_) b->update();
-    }
-  }
+  runHooks(updateList_, [](Behaviour& b) { b.update(); });
   runInvokes();
   runRoutines();
   // By index: a system may be added while systems run (it joins this loop at its end).
   for (std::size_t k = 0; k < systems_.size(); ++k) systems_[k]->frameUpdate(time_.deltaTime);
-  {
-    const std::size_t n = lateList_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = lateList_[i];
-      if (b->canRun_) b->lateUpdate();
-    }
-  }
+  runHooks(lateList_, [](Behaviour& b) { b.lateUpdate(); });
   gui_.clear();
-  {
-    const std::size_t n = guiList_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = guiList_[i];
-      if (b->canRun_) b->onGui();
-    }
-  }
+  runHooks(guiList_, [](Behaviour& b) { b.onGui(); });
   processDestruction();
   processSceneSwitch();
   inFrame_ = false;

@@ -208,6 +208,7 @@ class World {
   std::shared_ptr<GameObject> makeObject(std::string name, bool isTemplate, const Ref<GameObject>& parent);
   std::shared_ptr<GameObject> copyTree(const GameObject& original, RemapTable& table,
                                        std::vector<std::shared_ptr<GameObject>>& made);
+  template <class Hook> static void runHooks(const std::vector<Behaviour*>& list, Hook hook);
   void runStarts();
   void runInvokes();
   void runRoutines();

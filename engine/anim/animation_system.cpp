@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_player.h"
+#include "engine/prefetch.h"
 #include "engine/ui/presentation.h"
 
 namespace engine {
@@ -29,6 +30,14 @@ void AnimationSystem::advanceAll(std::vector<Tracked<T>>& list, float scaled, fl
   const std::size_t n = list.size();
   bool expired = false;
   for (std::size_t i = 0; i < n; ++i) {
+    // The component a few places ahead, with the handle's count block just before it, and half
+    // as far ahead the object it belongs to.
+    if (i + kPrefetchAhead < n) {
+      const T* ahead = list[i + kPrefetchAhead].component;
+      prefetchBytes(reinterpret_cast<const char*>(ahead) - 16, sizeof(T) + 16);
+    }
+    if (i + kPrefetchAhead / 2 < n)
+      if (const GameObject* o = list[i + kPrefetchAhead / 2].component->ownerAddress()) o->prefetchFrameFields();
     const Tracked<T>& t = list[i];
     if (t.handle.expired() || t.component->destroyed()) {
       expired = true;

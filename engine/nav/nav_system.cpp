@@ -6,6 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/prefetch.h"
 
 namespace engine {
 
@@ -155,8 +156,14 @@ void NavSystem::frameUpdate(float dt) {
     for (NavMeshAgent* a : agents_) a->velocity_ = {};
     return;
   }
-  for (NavMeshAgent* a : agents_)
-    if (place(*a)) a->step(*m, dt);
+  const std::size_t n = agents_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchAhead < n) prefetchBytes(agents_[i + kPrefetchAhead], sizeof(NavMeshAgent));
+    if (i + kPrefetchAhead / 2 < n)
+      if (const GameObject* o = agents_[i + kPrefetchAhead / 2]->ownerAddress()) o->prefetchFrameFields();
+    NavMeshAgent& a = *agents_[i];
+    if (place(a)) a.step(*m, dt);
+  }
 }
 
 }  // namespace engine
