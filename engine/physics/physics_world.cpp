@@ -367,7 +367,10 @@ void PhysicsWorld::Impl::configureBody(Rigidbody& b) {
   btRigidBody& r = *b.body_;
   int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   const bool hasShape = !b.compoundMembers_.empty();
-  if (b.isKinematic_) {
+  b.stepsAsKinematic_ = b.isKinematic_ || (!b.useGravity_ && (b.constraints_ & RigidbodyConstraints::FreezeAll) ==
+                                                                   RigidbodyConstraints::FreezeAll);
+  setFree(b, !b.stepsAsKinematic_);
+  if (b.stepsAsKinematic_) {
     r.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     r.setMassProps(0, btVector3(0, 0, 0));
     r.setLinearVelocity(btVector3(0, 0, 0));
@@ -404,6 +407,26 @@ void PhysicsWorld::Impl::configureBody(Rigidbody& b) {
     btVector3 half = (mx - mn) * 0.5f;
     b.ccdRadius_ = std::max(0.005f, std::min({half.x(), half.y(), half.z()}) * 0.9f);
   }
+}
+
+void PhysicsWorld::Impl::setFree(Rigidbody& b, bool free) {
+  if (free == (b.freeSlot_ >= 0)) return;
+  if (free) {
+    b.freeSlot_ = static_cast<int>(freeBodies.size());
+    freeBodies.push_back(&b);
+    return;
+  }
+  const auto i = static_cast<std::size_t>(b.freeSlot_);
+  freeBodies[i] = freeBodies.back();
+  freeBodies[i]->freeSlot_ = b.freeSlot_;
+  freeBodies.pop_back();
+  b.freeSlot_ = -1;
+}
+
+void PhysicsWorld::Impl::queueMove(Rigidbody& b) {
+  if (b.queuedMove_) return;
+  b.queuedMove_ = true;
+  movedBodies.push_back(&b);
 }
 
 void PhysicsWorld::Impl::rebuildCompound(Rigidbody& b) {
@@ -450,16 +473,18 @@ void PhysicsWorld::Impl::pushPoses() {
       // A kinematic body keeps its previous pose as the start of this step's sweep, so that it
       // gets a velocity and pushes; a dynamic body is placed.
       if (!b->isKinematic_ || moved) r.setInterpolationWorldTransform(t);
-      if (!b->isKinematic_) r.activate(true);
+      if (!b->stepsAsKinematic_) r.activate(true);
       refreshBox(r);
       b->syncedPosition_ = p.position;
       b->syncedRotation_ = p.rotation;
     }
-    if (!b->isKinematic_ && r.isActive()) {
-      if (b->drag_ > 0) r.setLinearVelocity(r.getLinearVelocity() * std::max(0.0f, 1.0f - b->drag_ * dt));
-      if (b->angularDrag_ > 0)
-        r.setAngularVelocity(r.getAngularVelocity() * std::max(0.0f, 1.0f - b->angularDrag_ * dt));
-    }
+  }
+  for (Rigidbody* b : freeBodies) {
+    btRigidBody& r = *b->body_;
+    if (!r.isActive()) continue;
+    if (b->drag_ > 0) r.setLinearVelocity(r.getLinearVelocity() * std::max(0.0f, 1.0f - b->drag_ * dt));
+    if (b->angularDrag_ > 0)
+      r.setAngularVelocity(r.getAngularVelocity() * std::max(0.0f, 1.0f - b->angularDrag_ * dt));
   }
   // Only the volumes whose objects moved since the last step: static scenery costs nothing here.
   rescaled.clear();
@@ -509,20 +534,26 @@ void PhysicsWorld::Impl::syncCollider(Collider* c) {
   }
 }
 
+void PhysicsWorld::Impl::pullPose(Rigidbody& b) {
+  const btTransform& t = b.body_->getWorldTransform();
+  GameObject& o = *b.host_;
+  o.setPosition(fromBt(t.getOrigin()));
+  o.setRotation(fromBt(t.getRotation()));
+  b.syncedPosition_ = o.position();
+  b.syncedRotation_ = o.rotation();
+}
+
+// Only bodies the step could have moved: those it simulates while awake, and those given a move.
 void PhysicsWorld::Impl::pullPoses() {
-  for (Rigidbody* b : bodies) {
-    btRigidBody& r = *b->body_;
-    const bool wasMoved = b->pendingMove_ || b->pendingRotate_;
+  for (Rigidbody* b : movedBodies) {
+    b->queuedMove_ = false;
+    if (!(b->pendingMove_ || b->pendingRotate_)) continue;
     b->pendingMove_ = b->pendingRotate_ = false;
-    if (!(wasMoved || (!b->isKinematic_ && r.isActive()))) continue;
-    const btTransform& t = r.getWorldTransform();
-    GameObject& o = *b->host_;
-    o.setPosition(fromBt(t.getOrigin()));
-    o.setRotation(fromBt(t.getRotation()));
-    Pose p = worldPose(o);
-    b->syncedPosition_ = p.position;
-    b->syncedRotation_ = p.rotation;
+    if (b->stepsAsKinematic_ || !b->body_->isActive()) pullPose(*b);  // else in the pass below
   }
+  movedBodies.clear();
+  for (Rigidbody* b : freeBodies)
+    if (b->body_->isActive()) pullPose(*b);
 }
 
 namespace {
@@ -542,8 +573,8 @@ struct ContinuousSweep final : btCollisionWorld::ClosestConvexResultCallback {
 
 void PhysicsWorld::Impl::beginContinuous() {
   sweeps.clear();
-  for (Rigidbody* b : bodies)
-    if (b->ccdRadius_ > 0 && !b->isKinematic_ && b->body_->isActive())
+  for (Rigidbody* b : freeBodies)
+    if (b->ccdRadius_ > 0 && b->body_->isActive())
       sweeps.push_back({b, b->body_->getWorldTransform().getOrigin()});
 }
 
@@ -752,6 +783,9 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
   b.velocity_ = fromBt(b.body_->getLinearVelocity());
   b.angularVelocity_ = fromBt(b.body_->getAngularVelocity());
   m.dynamics.removeRigidBody(b.body_.get());
+  m.setFree(b, false);
+  if (b.queuedMove_) std::erase(m.movedBodies, &b);
+  b.queuedMove_ = b.pendingMove_ = b.pendingRotate_ = false;
   std::vector<Collider*> members = b.compoundMembers_;
   members.insert(members.end(), b.riders_.begin(), b.riders_.end());
   b.compoundMembers_.clear();
