@@ -152,6 +152,11 @@ struct PhysicsWorld::Impl {
   void rebuildCompound(Rigidbody& b);
   void configureBody(Rigidbody& b);
   void setFree(Rigidbody& b, bool free);
+  // Bodies stepped as kinematic matter to the step only where a free body could meet them (their
+  // velocities push it, their activity wakes it). With none about they sleep: Bullet's per-step
+  // passes skip them and the sync makes their boxes as they move. Checked before every step.
+  bool kinematicAwake = false;
+  void wakeKinematicIfNeeded();
   void queueMove(Rigidbody& b);
   void pullPose(Rigidbody& b);
   void pushPoses();

@@ -375,7 +375,7 @@ void PhysicsWorld::Impl::configureBody(Rigidbody& b) {
     r.setMassProps(0, btVector3(0, 0, 0));
     r.setLinearVelocity(btVector3(0, 0, 0));
     r.setAngularVelocity(btVector3(0, 0, 0));
-    r.forceActivationState(DISABLE_DEACTIVATION);
+    r.forceActivationState(kinematicAwake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   } else {
     r.setCollisionFlags(flags);
     btVector3 inertia(1, 1, 1);
@@ -421,6 +421,20 @@ void PhysicsWorld::Impl::setFree(Rigidbody& b, bool free) {
   freeBodies[i]->freeSlot_ = b.freeSlot_;
   freeBodies.pop_back();
   b.freeSlot_ = -1;
+}
+
+void PhysicsWorld::Impl::wakeKinematicIfNeeded() {
+  // Free bodies are the only ones in the dynamic group: what a kinematic or frozen body pairs with.
+  const bool awake = broadphase.canPair(kGroupFrozen, kGroupDynamic, false);
+  if (awake == kinematicAwake) return;
+  kinematicAwake = awake;
+  for (Rigidbody* b : bodies) {
+    if (!b->stepsAsKinematic_) continue;
+    btRigidBody& r = *b->body_;
+    r.forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // Asleep, its moves were placements: no sweep from an old pose on waking.
+    if (awake) r.setInterpolationWorldTransform(r.getWorldTransform());
+  }
 }
 
 void PhysicsWorld::Impl::queueMove(Rigidbody& b) {
@@ -471,8 +485,8 @@ void PhysicsWorld::Impl::pushPoses() {
       btTransform t = toBt(pos, rot);
       r.setWorldTransform(t);
       // A kinematic body keeps its previous pose as the start of this step's sweep, so that it
-      // gets a velocity and pushes; a dynamic body is placed.
-      if (!b->isKinematic_ || moved) r.setInterpolationWorldTransform(t);
+      // gets a velocity and pushes; a dynamic body is placed. With nothing to push, all are placed.
+      if (!b->isKinematic_ || moved || !kinematicAwake) r.setInterpolationWorldTransform(t);
       if (!b->stepsAsKinematic_) r.activate(true);
       refreshBox(r);
       b->syncedPosition_ = p.position;
@@ -823,6 +837,7 @@ void PhysicsWorld::simulate(float dt) {
   Impl& m = *impl_;
   // Bullet skips a step of (almost) no time, and with it the boxes: then the sync makes them all.
   m.stepFollows = dt > 1e-6f;
+  m.wakeKinematicIfNeeded();
   m.pushPoses();
   m.stepFollows = false;
   m.beginContinuous();

@@ -177,7 +177,10 @@ void Rigidbody::moveRotation(Quat worldRotation) {
   physics_->impl().queueMove(*this);
 }
 
-bool Rigidbody::isSleeping() const { return body_ && body_->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::isSleeping() const {
+  // Bodies stepped as kinematic sleep in Bullet whenever nothing could meet them; they never rest.
+  return body_ && !stepsAsKinematic_ && body_->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::sleep() {
   if (!body_ || isKinematic_) return;
