@@ -160,6 +160,7 @@ struct PhysicsWorld::Impl {
   void queueMove(Rigidbody& b);
   void pullPose(Rigidbody& b);
   void pushPoses();
+  void pushBody(Rigidbody& b);
   // Bullet makes the box of every awake object again at the start of a step: while the sync runs
   // just before one (`stepFollows`), only sleeping objects need theirs made here.
   void refreshBox(btCollisionObject& o);

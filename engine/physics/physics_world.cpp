@@ -473,26 +473,27 @@ void PhysicsWorld::Impl::endPairsOf(const Collider& c) {
   std::erase_if(pairs, [&](const auto& kv) { return kv.second.a == &c || kv.second.b == &c; });
 }
 
+void PhysicsWorld::Impl::pushBody(Rigidbody& b) {
+  btRigidBody& r = *b.body_;
+  const GameObject& o = *b.host_;
+  const Vec3 position = o.position();
+  const Quat rotation = o.rotation();
+  const bool moved = position != b.syncedPosition_ || rotation != b.syncedRotation_;
+  if (!(moved || b.pendingMove_ || b.pendingRotate_)) return;
+  btTransform t = toBt(b.pendingMove_ ? b.movePosition_ : position, b.pendingRotate_ ? b.moveRotation_ : rotation);
+  r.setWorldTransform(t);
+  // A kinematic body keeps its previous pose as the start of this step's sweep, so that it
+  // gets a velocity and pushes; a dynamic body is placed. With nothing to push, all are placed.
+  if (!b.isKinematic_ || moved || !kinematicAwake) r.setInterpolationWorldTransform(t);
+  if (!b.stepsAsKinematic_) r.activate(true);
+  refreshBox(r);
+  b.syncedPosition_ = position;
+  b.syncedRotation_ = rotation;
+}
+
 void PhysicsWorld::Impl::pushPoses() {
   const float dt = world.time().fixedDeltaTime;
-  for (Rigidbody* b : bodies) {
-    btRigidBody& r = *b->body_;
-    Pose p = worldPose(*b->host_);
-    const bool moved = !samePose(p, b->syncedPosition_, b->syncedRotation_);
-    if (moved || b->pendingMove_ || b->pendingRotate_) {
-      Vec3 pos = b->pendingMove_ ? b->movePosition_ : p.position;
-      Quat rot = b->pendingRotate_ ? b->moveRotation_ : p.rotation;
-      btTransform t = toBt(pos, rot);
-      r.setWorldTransform(t);
-      // A kinematic body keeps its previous pose as the start of this step's sweep, so that it
-      // gets a velocity and pushes; a dynamic body is placed. With nothing to push, all are placed.
-      if (!b->isKinematic_ || moved || !kinematicAwake) r.setInterpolationWorldTransform(t);
-      if (!b->stepsAsKinematic_) r.activate(true);
-      refreshBox(r);
-      b->syncedPosition_ = p.position;
-      b->syncedRotation_ = p.rotation;
-    }
-  }
+  for (Rigidbody* b : movedBodies) pushBody(*b);
   for (Rigidbody* b : freeBodies) {
     btRigidBody& r = *b->body_;
     if (!r.isActive()) continue;
@@ -500,19 +501,25 @@ void PhysicsWorld::Impl::pushPoses() {
     if (b->angularDrag_ > 0)
       r.setAngularVelocity(r.getAngularVelocity() * std::max(0.0f, 1.0f - b->angularDrag_ * dt));
   }
-  // Only the volumes whose objects moved since the last step: static scenery costs nothing here.
+  // Only the bodies and volumes whose objects moved since the last step: resting bodies and
+  // static scenery cost nothing here.
   rescaled.clear();
   reshaped.clear();
   world.takeMovedObjects([&](GameObject& o) {
-    // Each collider of ours hosted here holds one watch on the object: once that many are found,
-    // the rest of its behaviours (animators, brains, agents) need not be looked at.
+    // Each body and collider of ours hosted here holds one watch on the object: once that many are
+    // found, the rest of its behaviours (animators, brains, agents) need not be looked at.
     int left = o.moveWatchers();
     const auto& behaviours = o.behaviours();
     for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
-      if (!o.mayBeCollider(i)) continue;
-      Collider* c = behaviours[i]->asCollider();
-      if (c && c->physics_ && c->host_ == &o) {
-        syncCollider(c);
+      if (!o.mayBePhysics(i)) continue;
+      Behaviour& x = *behaviours[i];
+      if (Collider* c = x.asCollider()) {
+        if (c->physics_ && c->host_ == &o) {
+          syncCollider(c);
+          --left;
+        }
+      } else if (Rigidbody* b = x.asRigidbody(); b && b->physics_ && b->host_ == &o) {
+        pushBody(*b);
         --left;
       }
     }
@@ -770,6 +777,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
   b.host_ = &b.go();
   b.slot_ = static_cast<int>(m.bodies.size());
   m.bodies.push_back(&b);
+  m.world.watchMoves(*b.host_);  // its pose is pushed when its object moves
   Pose p = worldPose(b.go());
   b.syncedPosition_ = p.position;
   b.syncedRotation_ = p.rotation;
@@ -823,6 +831,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
   b.body_.reset();
   b.compound_.reset();
   b.emptyShape_.reset();
+  m.world.unwatchMoves(*b.host_);
   b.host_ = nullptr;
 }
 

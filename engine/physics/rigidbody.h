@@ -105,6 +105,7 @@ class Rigidbody : public Behaviour {
 
   void onEnable() override;
   void onDisable() override;
+  Rigidbody* asRigidbody() final { return this; }
 
  private:
   friend class PhysicsWorld;
