@@ -84,6 +84,8 @@ int runWindow(WindowOptions& options, engine::World& world) {
   int code = 0;
   {
     GlRenderer renderer;
+    // Beside the save and settings, in a folder of its own (a recording takes only the files there).
+    renderer.keepProgramsIn(world.paths().persistentData / "programs");
     std::string error;
     if (!renderer.init(&error)) {
       std::fprintf(stderr, "sniper: the renderer did not start: %s\n", error.c_str());
