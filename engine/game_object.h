@@ -126,9 +126,9 @@ class GameObject final : public Object {
   // Calls `f(T&)` for each behaviour of kind T here and below, depth first, without making a list.
   template <class T, class F> void forEachComponentInChildren(F&& f, bool includeInactive = false) const;
   const std::vector<std::shared_ptr<Behaviour>>& behaviours() const { return behaviours_; }
-  // Whether behaviours()[i] may be a collider: the physics sync of a moved object looks only at
-  // those, without reading the other behaviours (a cache miss each in a crowd).
-  bool mayBeCollider(std::size_t i) const { return i >= 64 || ((colliderSlots_ >> i) & 1u) != 0; }
+  // Whether behaviours()[i] may be a collider or a rigid body: the physics sync of a moved object
+  // looks only at those, without reading the other behaviours (a cache miss each in a crowd).
+  bool mayBePhysics(std::size_t i) const { return i >= 64 || ((physicsSlots_ >> i) & 1u) != 0; }
 
   // Asks for the memory the frame's passes read of this object (its count block, flags, pose and
   // lists), for loops that reach it through a behaviour a few places ahead.
@@ -185,13 +185,13 @@ class GameObject final : public Object {
   std::weak_ptr<GameObject> parent_;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Behaviour>> behaviours_;
-  std::uint64_t colliderSlots_ = 0;  // bit i: behaviours_[i] is a collider (the first 64)
+  std::uint64_t physicsSlots_ = 0;  // bit i: behaviours_[i] is a collider or body (the first 64)
   mutable std::array<float, 16> worldMatrix_{};  // of worldPose_, made when read (matrixDirty_)
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   int sceneId_ = 0;
-  void refreshColliderSlots();
+  void refreshPhysicsSlots();
 };
 
 // Template definitions shared by GameObject and Behaviour. -------------------------------------
