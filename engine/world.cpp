@@ -272,7 +272,7 @@ void World::unwatchMoves(GameObject& o) {
 
 void World::objectMoved(GameObject& o) {
   o.moveQueued_ = true;
-  moved_.push_back(std::static_pointer_cast<GameObject>(o.shared_from_this()));
+  moved_.push_back({&o, o.weak_from_this()});
 }
 
 // Hooks and activation ---------------------------------------------------------------------------
@@ -740,7 +740,7 @@ void World::switchScene(const std::string& name) {
   roots.clear();
   // Without a physics step between loads (a paused briefing, a menu) nothing takes the queue, and
   // each entry for a removed object keeps that object's block allocated: drop them with the scene.
-  std::erase_if(moved_, [](const std::weak_ptr<GameObject>& w) { return w.expired(); });
+  std::erase_if(moved_, [](const MovedEntry& e) { return e.handle.expired(); });
   activeScene_ = name;
   ++currentSceneId_;
   ++sceneLoads_;

@@ -20,6 +20,7 @@
 #include "engine/gui.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/prefetch.h"
 #include "engine/random.h"
 #include "engine/services.h"
 #include "engine/time.h"
@@ -249,7 +250,13 @@ class World {
   std::vector<std::shared_ptr<GameObject>> doomed_;       // marked, removed at the end of the frame
   std::vector<std::shared_ptr<Behaviour>> doomedBehaviours_;
   std::vector<DelayedDestroy> delayedDestroys_;
-  std::vector<std::weak_ptr<GameObject>> moved_, movedTaken_;  // the second keeps its capacity
+  // A queued object and its handle: the pointer is used while the handle has not expired (a plain
+  // read; locking it is two atomic count changes per moved object per step).
+  struct MovedEntry {
+    GameObject* object;
+    std::weak_ptr<Object> handle;
+  };
+  std::vector<MovedEntry> moved_, movedTaken_;  // the second keeps its capacity
   std::size_t watchedObjects_ = 0;                             // objects with move watchers
   std::vector<Invocation> invocations_;
   std::vector<RoutineEntry> routines_;
@@ -301,15 +308,22 @@ std::vector<Ref<T>> World::findObjectsOfType(bool includeInactive) const {
   return out;
 }
 
+// Objects are freed only when the frame removes them or a scene is switched, never while the
+// queue is taken, so one whose handle has not expired stays alive for its call. The object a few
+// places ahead is asked for early.
 template <class F>
 void World::takeMovedObjects(F&& f) {
   movedTaken_.swap(moved_);
-  for (const auto& w : movedTaken_) {
-    auto o = w.lock();
-    if (!o) continue;
-    o->moveQueued_ = false;
-    (void)o->position();  // clean again, so the next change queues it
-    if (o->moveWatchers_ > 0) f(*o);
+  const std::size_t n = movedTaken_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchAhead < n && !movedTaken_[i + kPrefetchAhead].handle.expired())
+      movedTaken_[i + kPrefetchAhead].object->prefetchFrameFields();
+    const MovedEntry& e = movedTaken_[i];
+    if (e.handle.expired()) continue;
+    GameObject& o = *e.object;
+    o.moveQueued_ = false;
+    (void)o.position();  // clean again, so the next change queues it
+    if (o.moveWatchers_ > 0) f(o);
   }
   movedTaken_.clear();
   // The two trade places every step: both need the room made for all watched objects.

@@ -36,8 +36,11 @@ void AnimationSystem::advanceAll(std::vector<Tracked<T>>& list, float scaled, fl
       const T* ahead = list[i + kPrefetchAhead].component;
       prefetchBytes(reinterpret_cast<const char*>(ahead) - 16, sizeof(T) + 16);
     }
-    if (i + kPrefetchAhead / 2 < n)
-      if (const GameObject* o = list[i + kPrefetchAhead / 2].component->ownerAddress()) o->prefetchFrameFields();
+    if (i + kPrefetchAhead / 2 < n) {
+      const Tracked<T>& near = list[i + kPrefetchAhead / 2];  // may be gone: then it is skipped
+      if (!near.handle.expired())
+        if (const GameObject* o = near.component->ownerAddress()) o->prefetchFrameFields();
+    }
     const Tracked<T>& t = list[i];
     if (t.handle.expired() || t.component->destroyed()) {
       expired = true;
