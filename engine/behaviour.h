@@ -24,6 +24,7 @@ namespace engine {
 class GameObject;
 class World;
 class Collider;
+class Rigidbody;
 
 // Identity of a deferred operation: the bytes of its member-function pointer.
 using InvokeKey = std::array<unsigned char, 16>;
@@ -85,6 +86,7 @@ class Behaviour : public Object {
   std::uint8_t hookMask() const { return hookMask_; }
   // The physics sync asks this of every behaviour of each moved object: cheaper than a cast.
   virtual Collider* asCollider() { return nullptr; }
+  virtual Rigidbody* asRigidbody() { return nullptr; }
 
  private:
   friend class World;

@@ -121,9 +121,9 @@ class GameObject final : public Object {
   // Calls `f(T&)` for each behaviour of kind T here and below, depth first, without making a list.
   template <class T, class F> void forEachComponentInChildren(F&& f, bool includeInactive = false) const;
   const std::vector<std::shared_ptr<Behaviour>>& behaviours() const { return behaviours_; }
-  // Whether behaviours()[i] may be a collider: the physics sync of a moved object looks only at
-  // those, without reading the other behaviours (a cache miss each in a crowd).
-  bool mayBeCollider(std::size_t i) const { return i >= 64 || ((colliderSlots_ >> i) & 1u) != 0; }
+  // Whether behaviours()[i] may be a collider or a rigid body: the physics sync of a moved object
+  // looks only at those, without reading the other behaviours (a cache miss each in a crowd).
+  bool mayBePhysics(std::size_t i) const { return i >= 64 || ((physicsSlots_ >> i) & 1u) != 0; }
 
   // Survives scene loads (applies to its root).
   bool survivesLoads() const { return survivesLoads_; }
@@ -172,8 +172,8 @@ class GameObject final : public Object {
   std::weak_ptr<GameObject> parent_;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Behaviour>> behaviours_;
-  std::uint64_t colliderSlots_ = 0;  // bit i: behaviours_[i] is a collider (the first 64)
-  void refreshColliderSlots();
+  std::uint64_t physicsSlots_ = 0;  // bit i: behaviours_[i] is a collider or body (the first 64)
+  void refreshPhysicsSlots();
 };
 
 // Template definitions shared by GameObject and Behaviour. -------------------------------------

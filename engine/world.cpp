@@ -598,7 +598,7 @@ void World::processDestruction() {
       cancelInvoke(*b, nullptr);
       if (auto o = b->owner_.lock()) {
         std::erase(o->behaviours_, b);
-        o->refreshColliderSlots();
+        o->refreshPhysicsSlots();
       }
       b->refs_.releaseAll();
       removedAny = true;

@@ -141,7 +141,7 @@ unsigned compile(GLenum kind, const char* body, std::string* error) {
   return s;
 }
 
-unsigned link(const char* vertex, const char* fragment, std::string* error) {
+unsigned link(const char* vertex, const char* fragment, bool retrievable, std::string* error) {
   unsigned vs = compile(GL_VERTEX_SHADER, vertex, error);
   if (!vs) return 0;
   unsigned fs = compile(GL_FRAGMENT_SHADER, fragment, error);
@@ -152,6 +152,7 @@ unsigned link(const char* vertex, const char* fragment, std::string* error) {
   unsigned p = glCreateProgram();
   glAttachShader(p, vs);
   glAttachShader(p, fs);
+  if (retrievable) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -164,6 +165,24 @@ unsigned link(const char* vertex, const char* fragment, std::string* error) {
     glDeleteProgram(p);
     return 0;
   }
+  return p;
+}
+
+// From the program store when it has this program for this driver, else compiled (and then kept
+// there for the next run).
+unsigned makeProgram(const ProgramStore& store, std::string_view name, const char* vertex, const char* fragment,
+                     int* fromStore, std::string* error) {
+  const bool keep = store.usable();
+  const std::uint64_t key =
+      keep ? ProgramStore::keyFor(std::string(kHeader) + vertex, std::string(kHeader) + fragment) : 0;
+  if (keep) {
+    if (unsigned p = store.load(name, key)) {
+      ++*fromStore;
+      return p;
+    }
+  }
+  unsigned p = link(vertex, fragment, keep, error);
+  if (p && keep) store.save(name, key, p);
   return p;
 }
 
@@ -283,9 +302,9 @@ std::size_t GlRenderer::ownedGlObjects() const {
 }
 
 bool GlRenderer::init(std::string* error) {
-  meshProgram_ = link(kMeshVertex, kMeshFragment, error);
-  skyProgram_ = link(kSkyVertex, kSkyFragment, error);
-  uiProgram_ = link(kUiVertex, kUiFragment, error);
+  meshProgram_ = makeProgram(programStore_, "mesh", kMeshVertex, kMeshFragment, &programsFromStore_, error);
+  skyProgram_ = makeProgram(programStore_, "sky", kSkyVertex, kSkyFragment, &programsFromStore_, error);
+  uiProgram_ = makeProgram(programStore_, "ui", kUiVertex, kUiFragment, &programsFromStore_, error);
   if (!meshProgram_ || !skyProgram_ || !uiProgram_) return false;
   // Looked up once: a name lookup per draw costs more than the draw's own calls on a software driver.
   meshUniforms_ = {loc(meshProgram_, "uViewProjection"),

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "app/window/font.h"
 #include "app/window/gl_math.h"
 #include "app/window/pictures.h"
+#include "app/window/program_store.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
@@ -28,8 +30,13 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
+  // Before init: keep the linked programs as the driver's binaries in `folder` and take them from
+  // there on later runs (see program_store.h). Without it every init compiles.
+  void keepProgramsIn(std::filesystem::path folder) { programStore_ = ProgramStore(std::move(folder)); }
   // False when the shaders do not build (the message says why).
   bool init(std::string* error);
+  // How many of the programs init took from the folder instead of compiling.
+  int programsFromStore() const { return programsFromStore_; }
   // One frame at a framebuffer of `width` x `height` pixels.
   void render(engine::World& world, int width, int height);
 
@@ -129,6 +136,8 @@ class GlRenderer {
   void triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c, unsigned textureId);
 
   unsigned meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+  ProgramStore programStore_;
+  int programsFromStore_ = 0;
   MeshUniforms meshUniforms_;
   SkyUniforms skyUniforms_;
   int uiScreenUniform_ = -1, uiTextureUniform_ = -1;

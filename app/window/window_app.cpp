@@ -22,6 +22,7 @@
 #include "app/window/screenshot.h"
 #include "app/window/sound_bridge.h"
 #include "app/window/pointer_router.h"
+#include "app/window/process_memory.h"
 #include "engine/camera.h"
 #include "engine/world.h"
 #include "platform/http/http_get.h"
@@ -84,6 +85,8 @@ int runWindow(WindowOptions& options, engine::World& world) {
   int code = 0;
   {
     GlRenderer renderer;
+    // Beside the save and settings, in a folder of its own (a recording takes only the files there).
+    renderer.keepProgramsIn(world.paths().persistentData / "programs");
     std::string error;
     if (!renderer.init(&error)) {
       std::fprintf(stderr, "sniper: the renderer did not start: %s\n", error.c_str());
@@ -117,6 +120,10 @@ int runWindow(WindowOptions& options, engine::World& world) {
     SoundBridge sounds;
     PointerRouter pointer;
 
+    // A few frames after each scene load, when its meshes are on the GPU, the heap's free pages go
+    // back to the system (see process_memory.h).
+    constexpr int kTrimAfterLoad = 3;
+    int loadsSeen = -1, trimAtFrame = 0;
     std::vector<double> frameMs;
     auto last = std::chrono::steady_clock::now();
     const auto began = last;
@@ -171,6 +178,10 @@ int runWindow(WindowOptions& options, engine::World& world) {
       }
       last = start;
       world.frame(dt);
+      if (world.sceneLoadCount() != loadsSeen) {
+        loadsSeen = world.sceneLoadCount();
+        trimAtFrame = frame + kTrimAfterLoad;
+      }
       if (options.record) {
         recorded.seconds = dt;
         recorded.stateHash = stateHash(world);
@@ -202,6 +213,7 @@ int runWindow(WindowOptions& options, engine::World& world) {
       if (draw && fbW > 0 && fbH > 0) renderer.render(world, fbW, fbH);  // nothing to draw while minimised
       if (audio.active()) sounds.play(world, audio);
       else sounds.skip(world);
+      if (frame == trimAtFrame) returnFreeHeap();
       if (draw && !shots.empty()) {
         if (offscreen) glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
         for (const auto& file : shots)

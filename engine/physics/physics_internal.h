@@ -116,6 +116,11 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> colliders;  // every registered volume
   std::vector<Collider*> triggers;   // the registered triggers, also in `colliders`
   std::vector<Rigidbody*> bodies;
+  // The bodies the step itself can move (not stepped as kinematic): only these have drag, sweeps,
+  // and poses to read back. A level's people, moved by their agents, are not among them.
+  std::vector<Rigidbody*> freeBodies;
+  // Bodies given a movePosition/moveRotation since the last step: their poses are read back too.
+  std::vector<Rigidbody*> movedBodies;
   std::uint32_t nextId = 0;
 
   // Pairs' nodes come from a pool, so a trigger entered after the first pairs were made and ended
@@ -146,7 +151,16 @@ struct PhysicsWorld::Impl {
   void placeStandalone(Collider& c, const Pose& pose);
   void rebuildCompound(Rigidbody& b);
   void configureBody(Rigidbody& b);
+  void setFree(Rigidbody& b, bool free);
+  // Bodies stepped as kinematic matter to the step only where a free body could meet them (their
+  // velocities push it, their activity wakes it). With none about they sleep: Bullet's per-step
+  // passes skip them and the sync makes their boxes as they move. Checked before every step.
+  bool kinematicAwake = false;
+  void wakeKinematicIfNeeded();
+  void queueMove(Rigidbody& b);
+  void pullPose(Rigidbody& b);
   void pushPoses();
+  void pushBody(Rigidbody& b);
   // Bullet makes the box of every awake object again at the start of a step: while the sync runs
   // just before one (`stepFollows`), only sleeping objects need theirs made here.
   void refreshBox(btCollisionObject& o);

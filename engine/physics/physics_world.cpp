@@ -367,12 +367,15 @@ void PhysicsWorld::Impl::configureBody(Rigidbody& b) {
   btRigidBody& r = *b.body_;
   int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   const bool hasShape = !b.compoundMembers_.empty();
-  if (b.isKinematic_) {
+  b.stepsAsKinematic_ = b.isKinematic_ || (!b.useGravity_ && (b.constraints_ & RigidbodyConstraints::FreezeAll) ==
+                                                                   RigidbodyConstraints::FreezeAll);
+  setFree(b, !b.stepsAsKinematic_);
+  if (b.stepsAsKinematic_) {
     r.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     r.setMassProps(0, btVector3(0, 0, 0));
     r.setLinearVelocity(btVector3(0, 0, 0));
     r.setAngularVelocity(btVector3(0, 0, 0));
-    r.forceActivationState(DISABLE_DEACTIVATION);
+    r.forceActivationState(kinematicAwake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   } else {
     r.setCollisionFlags(flags);
     btVector3 inertia(1, 1, 1);
@@ -406,6 +409,40 @@ void PhysicsWorld::Impl::configureBody(Rigidbody& b) {
   }
 }
 
+void PhysicsWorld::Impl::setFree(Rigidbody& b, bool free) {
+  if (free == (b.freeSlot_ >= 0)) return;
+  if (free) {
+    b.freeSlot_ = static_cast<int>(freeBodies.size());
+    freeBodies.push_back(&b);
+    return;
+  }
+  const auto i = static_cast<std::size_t>(b.freeSlot_);
+  freeBodies[i] = freeBodies.back();
+  freeBodies[i]->freeSlot_ = b.freeSlot_;
+  freeBodies.pop_back();
+  b.freeSlot_ = -1;
+}
+
+void PhysicsWorld::Impl::wakeKinematicIfNeeded() {
+  // Free bodies are the only ones in the dynamic group: what a kinematic or frozen body pairs with.
+  const bool awake = broadphase.canPair(kGroupFrozen, kGroupDynamic, false);
+  if (awake == kinematicAwake) return;
+  kinematicAwake = awake;
+  for (Rigidbody* b : bodies) {
+    if (!b->stepsAsKinematic_) continue;
+    btRigidBody& r = *b->body_;
+    r.forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // Asleep, its moves were placements: no sweep from an old pose on waking.
+    if (awake) r.setInterpolationWorldTransform(r.getWorldTransform());
+  }
+}
+
+void PhysicsWorld::Impl::queueMove(Rigidbody& b) {
+  if (b.queuedMove_) return;
+  b.queuedMove_ = true;
+  movedBodies.push_back(&b);
+}
+
 void PhysicsWorld::Impl::rebuildCompound(Rigidbody& b) {
   btRigidBody& r = *b.body_;
   const bool inWorld = r.isInWorld();
@@ -436,44 +473,53 @@ void PhysicsWorld::Impl::endPairsOf(const Collider& c) {
   std::erase_if(pairs, [&](const auto& kv) { return kv.second.a == &c || kv.second.b == &c; });
 }
 
+void PhysicsWorld::Impl::pushBody(Rigidbody& b) {
+  btRigidBody& r = *b.body_;
+  const GameObject& o = *b.host_;
+  const Vec3 position = o.position();
+  const Quat rotation = o.rotation();
+  const bool moved = position != b.syncedPosition_ || rotation != b.syncedRotation_;
+  if (!(moved || b.pendingMove_ || b.pendingRotate_)) return;
+  btTransform t = toBt(b.pendingMove_ ? b.movePosition_ : position, b.pendingRotate_ ? b.moveRotation_ : rotation);
+  r.setWorldTransform(t);
+  // A kinematic body keeps its previous pose as the start of this step's sweep, so that it
+  // gets a velocity and pushes; a dynamic body is placed. With nothing to push, all are placed.
+  if (!b.isKinematic_ || moved || !kinematicAwake) r.setInterpolationWorldTransform(t);
+  if (!b.stepsAsKinematic_) r.activate(true);
+  refreshBox(r);
+  b.syncedPosition_ = position;
+  b.syncedRotation_ = rotation;
+}
+
 void PhysicsWorld::Impl::pushPoses() {
   const float dt = world.time().fixedDeltaTime;
-  for (Rigidbody* b : bodies) {
+  for (Rigidbody* b : movedBodies) pushBody(*b);
+  for (Rigidbody* b : freeBodies) {
     btRigidBody& r = *b->body_;
-    Pose p = worldPose(*b->host_);
-    const bool moved = !samePose(p, b->syncedPosition_, b->syncedRotation_);
-    if (moved || b->pendingMove_ || b->pendingRotate_) {
-      Vec3 pos = b->pendingMove_ ? b->movePosition_ : p.position;
-      Quat rot = b->pendingRotate_ ? b->moveRotation_ : p.rotation;
-      btTransform t = toBt(pos, rot);
-      r.setWorldTransform(t);
-      // A kinematic body keeps its previous pose as the start of this step's sweep, so that it
-      // gets a velocity and pushes; a dynamic body is placed.
-      if (!b->isKinematic_ || moved) r.setInterpolationWorldTransform(t);
-      if (!b->isKinematic_) r.activate(true);
-      refreshBox(r);
-      b->syncedPosition_ = p.position;
-      b->syncedRotation_ = p.rotation;
-    }
-    if (!b->isKinematic_ && r.isActive()) {
-      if (b->drag_ > 0) r.setLinearVelocity(r.getLinearVelocity() * std::max(0.0f, 1.0f - b->drag_ * dt));
-      if (b->angularDrag_ > 0)
-        r.setAngularVelocity(r.getAngularVelocity() * std::max(0.0f, 1.0f - b->angularDrag_ * dt));
-    }
+    if (!r.isActive()) continue;
+    if (b->drag_ > 0) r.setLinearVelocity(r.getLinearVelocity() * std::max(0.0f, 1.0f - b->drag_ * dt));
+    if (b->angularDrag_ > 0)
+      r.setAngularVelocity(r.getAngularVelocity() * std::max(0.0f, 1.0f - b->angularDrag_ * dt));
   }
-  // Only the volumes whose objects moved since the last step: static scenery costs nothing here.
+  // Only the bodies and volumes whose objects moved since the last step: resting bodies and
+  // static scenery cost nothing here.
   rescaled.clear();
   reshaped.clear();
   world.takeMovedObjects([&](GameObject& o) {
-    // Each collider of ours hosted here holds one watch on the object: once that many are found,
-    // the rest of its behaviours (animators, brains, agents) need not be looked at.
+    // Each body and collider of ours hosted here holds one watch on the object: once that many are
+    // found, the rest of its behaviours (animators, brains, agents) need not be looked at.
     int left = o.moveWatchers();
     const auto& behaviours = o.behaviours();
     for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
-      if (!o.mayBeCollider(i)) continue;
-      Collider* c = behaviours[i]->asCollider();
-      if (c && c->physics_ && c->host_ == &o) {
-        syncCollider(c);
+      if (!o.mayBePhysics(i)) continue;
+      Behaviour& x = *behaviours[i];
+      if (Collider* c = x.asCollider()) {
+        if (c->physics_ && c->host_ == &o) {
+          syncCollider(c);
+          --left;
+        }
+      } else if (Rigidbody* b = x.asRigidbody(); b && b->physics_ && b->host_ == &o) {
+        pushBody(*b);
         --left;
       }
     }
@@ -509,20 +555,26 @@ void PhysicsWorld::Impl::syncCollider(Collider* c) {
   }
 }
 
+void PhysicsWorld::Impl::pullPose(Rigidbody& b) {
+  const btTransform& t = b.body_->getWorldTransform();
+  GameObject& o = *b.host_;
+  o.setPosition(fromBt(t.getOrigin()));
+  o.setRotation(fromBt(t.getRotation()));
+  b.syncedPosition_ = o.position();
+  b.syncedRotation_ = o.rotation();
+}
+
+// Only bodies the step could have moved: those it simulates while awake, and those given a move.
 void PhysicsWorld::Impl::pullPoses() {
-  for (Rigidbody* b : bodies) {
-    btRigidBody& r = *b->body_;
-    const bool wasMoved = b->pendingMove_ || b->pendingRotate_;
+  for (Rigidbody* b : movedBodies) {
+    b->queuedMove_ = false;
+    if (!(b->pendingMove_ || b->pendingRotate_)) continue;
     b->pendingMove_ = b->pendingRotate_ = false;
-    if (!(wasMoved || (!b->isKinematic_ && r.isActive()))) continue;
-    const btTransform& t = r.getWorldTransform();
-    GameObject& o = *b->host_;
-    o.setPosition(fromBt(t.getOrigin()));
-    o.setRotation(fromBt(t.getRotation()));
-    Pose p = worldPose(o);
-    b->syncedPosition_ = p.position;
-    b->syncedRotation_ = p.rotation;
+    if (b->stepsAsKinematic_ || !b->body_->isActive()) pullPose(*b);  // else in the pass below
   }
+  movedBodies.clear();
+  for (Rigidbody* b : freeBodies)
+    if (b->body_->isActive()) pullPose(*b);
 }
 
 namespace {
@@ -542,8 +594,8 @@ struct ContinuousSweep final : btCollisionWorld::ClosestConvexResultCallback {
 
 void PhysicsWorld::Impl::beginContinuous() {
   sweeps.clear();
-  for (Rigidbody* b : bodies)
-    if (b->ccdRadius_ > 0 && !b->isKinematic_ && b->body_->isActive())
+  for (Rigidbody* b : freeBodies)
+    if (b->ccdRadius_ > 0 && b->body_->isActive())
       sweeps.push_back({b, b->body_->getWorldTransform().getOrigin()});
 }
 
@@ -725,6 +777,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
   b.host_ = &b.go();
   b.slot_ = static_cast<int>(m.bodies.size());
   m.bodies.push_back(&b);
+  m.world.watchMoves(*b.host_);  // its pose is pushed when its object moves
   Pose p = worldPose(b.go());
   b.syncedPosition_ = p.position;
   b.syncedRotation_ = p.rotation;
@@ -752,6 +805,9 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
   b.velocity_ = fromBt(b.body_->getLinearVelocity());
   b.angularVelocity_ = fromBt(b.body_->getAngularVelocity());
   m.dynamics.removeRigidBody(b.body_.get());
+  m.setFree(b, false);
+  if (b.queuedMove_) std::erase(m.movedBodies, &b);
+  b.queuedMove_ = b.pendingMove_ = b.pendingRotate_ = false;
   std::vector<Collider*> members = b.compoundMembers_;
   members.insert(members.end(), b.riders_.begin(), b.riders_.end());
   b.compoundMembers_.clear();
@@ -775,6 +831,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
   b.body_.reset();
   b.compound_.reset();
   b.emptyShape_.reset();
+  m.world.unwatchMoves(*b.host_);
   b.host_ = nullptr;
 }
 
@@ -789,6 +846,7 @@ void PhysicsWorld::simulate(float dt) {
   Impl& m = *impl_;
   // Bullet skips a step of (almost) no time, and with it the boxes: then the sync makes them all.
   m.stepFollows = dt > 1e-6f;
+  m.wakeKinematicIfNeeded();
   m.pushPoses();
   m.stepFollows = false;
   m.beginContinuous();

@@ -55,6 +55,10 @@ void Rigidbody::setUseGravity(bool use) {
   if (useGravity_ == use) return;
   useGravity_ = use;
   if (!physics_) return;
+  if ((constraints_ & RigidbodyConstraints::FreezeAll) == RigidbodyConstraints::FreezeAll) {
+    physics_->rebuildBody(*this);  // steps as kinematic without gravity, as a frozen body with it
+    return;
+  }
   if (use) {
     body_->setFlags(body_->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     body_->setGravity(body_->getBroadphaseHandle() ? physics_->impl().dynamics.getGravity() : btVector3(0, -9.81f, 0));
@@ -160,6 +164,7 @@ void Rigidbody::movePosition(Vec3 worldPosition) {
   }
   movePosition_ = worldPosition;
   pendingMove_ = true;
+  physics_->impl().queueMove(*this);
 }
 
 void Rigidbody::moveRotation(Quat worldRotation) {
@@ -169,9 +174,13 @@ void Rigidbody::moveRotation(Quat worldRotation) {
   }
   moveRotation_ = worldRotation.normalized();
   pendingRotate_ = true;
+  physics_->impl().queueMove(*this);
 }
 
-bool Rigidbody::isSleeping() const { return body_ && body_->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::isSleeping() const {
+  // Bodies stepped as kinematic sleep in Bullet whenever nothing could meet them; they never rest.
+  return body_ && !stepsAsKinematic_ && body_->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::sleep() {
   if (!body_ || isKinematic_) return;

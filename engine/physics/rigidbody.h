@@ -105,6 +105,7 @@ class Rigidbody : public Behaviour {
 
   void onEnable() override;
   void onDisable() override;
+  Rigidbody* asRigidbody() final { return this; }
 
  private:
   friend class PhysicsWorld;
@@ -129,6 +130,12 @@ class Rigidbody : public Behaviour {
   std::vector<Collider*> riders_;                  // attached triggers and concave volumes
   GameObject* host_ = nullptr;  // the owning object, while registered
   int slot_ = -1;
+  // Kinematic, or frozen on every axis with no gravity: nothing in a step can move it, so Bullet
+  // steps it as a kinematic body (it still stops and pushes free bodies) and its pose is never
+  // read back. Set by the physics world whenever the body is configured.
+  bool stepsAsKinematic_ = false;
+  int freeSlot_ = -1;     // index in the physics world's list of bodies the step moves, else -1
+  bool queuedMove_ = false;  // in the physics world's list of bodies with a move for the next step
   float ccdRadius_ = 0;  // units; 0: discrete
   bool pendingMove_ = false;
   bool pendingRotate_ = false;

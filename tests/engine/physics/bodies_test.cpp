@@ -252,6 +252,62 @@ TEST_F(Bodies, FullyFrozenBodiesStillStopMovingBodiesAndRejoinWhenUnfrozen) {
   EXPECT_NEAR(post->position().y, 0.5f, 0.05f) << "unfrozen, it falls and lands on the ground";
 }
 
+// Kinematic bodies, and bodies frozen on every axis without gravity, are stepped alike and sleep
+// while no free body could meet them. Their moves must land and be seen by queries all the same;
+// once balls come they must hold them up and push them; gravity and locks switched in either order
+// must make a frozen body free again.
+TEST_F(Bodies, BodiesNothingCanMoveKeepTheirMovesAndMeetBallsThatComeLater) {
+  box("Ground", {0, -0.5f, 0}, {60, 1, 60});
+  auto platform = box("Platform", {-10, 0.5f, 0});
+  auto kinematic = platform->addComponent<Rigidbody>();
+  kinematic->setIsKinematic(true);
+  auto post = box("Post", {10, 1, 0});
+  auto frozen = post->addComponent<Rigidbody>();
+  frozen->setUseGravity(false);
+  frozen->setConstraints(RigidbodyConstraints::FreezeAll);
+  struct Move {
+    Ref<GameObject> object;
+    Ref<Rigidbody> body;
+    Vec3 to;
+  };
+  for (const Move& m : {Move{platform, kinematic, {-4, 0.5f, 0}}, Move{post, frozen, {5, 1, 0}}}) {
+    m.body->movePosition(m.to);
+    steps(1);
+    EXPECT_NEAR(distance(m.object->position(), m.to), 0.0f, 1e-5f) << m.object->name();
+    auto hit = physics().raycast(m.to + Vec3{0, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit) << m.object->name();
+    EXPECT_EQ(hit->collider->go().name(), m.object->name());
+    EXPECT_FALSE(m.body->isSleeping()) << "never reported at rest";
+  }
+
+  auto onPost = ball("OnPost", {5, 4, 0}, 0.5f);
+  auto resting = ball("Resting", {-2, 0.5f, 0}, 0.5f);
+  seconds(1, step());
+  EXPECT_NEAR(onPost->position().y, 2.0f, 0.05f) << "rests on the frozen post";
+  EXPECT_NEAR(resting->position().x, -2.0f, 0.01f) << "not flung by the platform's earlier moves";
+  for (int i = 1; i <= 60; ++i) kinematic->movePosition({-4 + 0.05f * static_cast<float>(i), 0.5f, 0}), steps(1);
+  EXPECT_GT(resting->position().x, -0.1f) << "swept along by the platform, now at x " << platform->position().x;
+
+  frozen->setUseGravity(true);  // still locked: it stays, and so does the ball on it
+  seconds(1, step());
+  EXPECT_EQ(post->position(), (Vec3{5, 1, 0}));
+  EXPECT_NEAR(onPost->position().y, 2.0f, 0.05f);
+  frozen->setConstraints(RigidbodyConstraints::None);
+  seconds(2, step());
+  EXPECT_NEAR(post->position().y, 0.5f, 0.05f) << "unlocked, it falls to the ground";
+  EXPECT_NEAR(onPost->position().y, 1.5f, 0.1f) << "and the ball with it";
+
+  // The balls gone, the platform sleeps again and its moves still land.
+  w().destroy(onPost);
+  w().destroy(resting);
+  steps(1);
+  platform->setPosition({-20, 0.5f, 0});
+  steps(1);
+  auto hit = physics().raycast({-20, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->go().name(), "Platform");
+}
+
 // Volumes moved by code while no free body exists skip the broadphase search (nothing could pair
 // with them); bodies made later, and the volumes' later moves once bodies exist, must still meet.
 TEST_F(Bodies, VolumesMovedWhileNothingCouldMeetThemStillMeetBodiesMadeOrMetLater) {
