@@ -260,6 +260,10 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
   dynamics.setGravity(btVector3(0, -9.81f, 0));
   // Static volumes keep their boxes until they are moved; only moving objects are refreshed.
   dynamics.setForceUpdateAllAabbs(false);
+  // A moved box is re-filed in the broadphase tree only once it leaves its fattened box; fattened
+  // by half its size towards where it moves, a walker's box (2-5 cm a step) is re-filed every
+  // 10-20 steps instead of every 2-3, at the price of slightly looser boxes for queries.
+  broadphase.setVelocityPrediction(0.5f);
   queryObject.setCollisionShape(&querySphere);
   pairs.reserve(64);
 }
