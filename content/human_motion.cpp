@@ -66,7 +66,7 @@ engine::Mesh lathe(const std::vector<Ring>& rings, int sides) {
   auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {  // a b on the lower ring, c d above
     const auto base = static_cast<std::uint32_t>(m.positions.size());
     for (Vec3 p : {a, b, c, d}) m.positions.push_back(p);
-    m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
   };
   for (std::size_t k = 0; k + 1 < rings.size(); ++k)
     for (int i = 0; i < sides; ++i) quad(at(rings[k], i), at(rings[k], i + 1), at(rings[k + 1], i), at(rings[k + 1], i + 1));
@@ -80,8 +80,8 @@ engine::Mesh lathe(const std::vector<Ring>& rings, int sides) {
       const auto base = static_cast<std::uint32_t>(m.positions.size());
       m.positions.push_back(at(r, i));
       m.positions.push_back(at(r, i + 1));
-      if (end == 0) m.indices.insert(m.indices.end(), {centre, base, base + 1});
-      else m.indices.insert(m.indices.end(), {centre, base + 1, base});
+      if (end == 0) m.indices.insert(m.indices.end(), {centre, base + 1, base});
+      else m.indices.insert(m.indices.end(), {centre, base, base + 1});
     }
   }
   // Flat faces: every triangle owns its corners' normals, so the facets read in the light.
@@ -91,7 +91,8 @@ engine::Mesh lathe(const std::vector<Ring>& rings, int sides) {
     Vec3 n = engine::cross(b - a, c - a);
     if (n.length() < 1e-9f) continue;
     n = n.normalized();
-    // Winding was chosen clockwise from outside; make the normal point away from the axis.
+    // Wound clockwise from outside, as `Mesh::computeNormals` reads it; a side's normal is also
+    // kept pointing away from the axis.
     const Vec3 mid = (a + b + c) / 3.0f;
     if (engine::dot(n, Vec3{mid.x, 0, mid.z}) < 0 && std::abs(n.y) < 0.99f) n = -n;
     const auto base = static_cast<std::uint32_t>(flat.positions.size());

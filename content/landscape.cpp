@@ -196,10 +196,10 @@ engine::Mesh groundPiece(const engine::Mesh& grid, int c0, int r0, int c1, int r
       // Clockwise seen from above, as mesh renderers' faces wind seen from outside.
       auto i = r * across + c;
       auto up = i + across, diag = up + 1, right = i + 1;
-      piece.indices.insert(piece.indices.end(), {i, diag, up, i, right, diag});
+      piece.indices.insert(piece.indices.end(), {i, up, diag, i, diag, right});
     }
   if (step == 1) return fitted(std::move(piece));
-  // Around the border; the ground is drawn from both sides, so the skirt's winding does not matter.
+  // Around the border, counter-clockwise seen from above, so that the skirt faces outwards.
   std::vector<std::uint32_t> border;
   const auto last = static_cast<std::uint32_t>(rows.size() - 1) * across;
   for (std::uint32_t c = 0; c < across; ++c) border.push_back(c);

@@ -12,31 +12,46 @@ namespace {
 
 // Round parts of scenery are seen small and many: 8 around and 6 from pole to pole up close, a
 // tenth of the triangles of the shared primitives. `stretch` pulls the halves apart into a capsule.
+// Each pole is one vertex and each ring closes on its first vertex (no seam copies), and the pole
+// rows are fans, so no face is empty: the vertex and set-up work is spent on faces that show.
 engine::Mesh lowPolyRound(float stretch, int kAround = 8, int kPoles = 6) {
   engine::Mesh m;
   // A capsule repeats the equator ring, once for each half.
   const int rows = kPoles + (stretch > 0 ? 1 : 0);
-  for (int r = 0; r <= rows; ++r) {
-    int ring = stretch > 0 && r > kPoles / 2 ? r - 1 : r;
-    float lat = engine::kPi * (static_cast<float>(ring) / kPoles - 0.5f);
-    float offset = stretch > 0 ? (r <= kPoles / 2 ? -stretch : stretch) : 0.0f;
-    for (int a = 0; a <= kAround; ++a) {
-      float lon = 2 * engine::kPi * static_cast<float>(a) / kAround;
-      Vec3 n{std::cos(lon) * std::cos(lat), std::sin(lat), std::sin(lon) * std::cos(lat)};
-      m.positions.push_back(n * 0.5f + Vec3{0, offset, 0});
-      m.normals.push_back(n);
+  auto vertex = [&](int r) {
+    const int ring = stretch > 0 && r > kPoles / 2 ? r - 1 : r;
+    const float lat = engine::kPi * (static_cast<float>(ring) / kPoles - 0.5f);
+    const float offset = stretch > 0 ? (r <= kPoles / 2 ? -stretch : stretch) : 0.0f;
+    return std::pair{lat, offset};
+  };
+  auto add = [&](Vec3 n, float offset) {
+    m.positions.push_back(n * 0.5f + Vec3{0, offset, 0});
+    m.normals.push_back(n);
+  };
+  add(Vec3::down(), vertex(0).second);  // index 0: the south pole
+  for (int r = 1; r < rows; ++r) {
+    const auto [lat, offset] = vertex(r);
+    for (int a = 0; a < kAround; ++a) {
+      const float lon = 2 * engine::kPi * static_cast<float>(a) / kAround;
+      add({std::cos(lon) * std::cos(lat), std::sin(lat), std::sin(lon) * std::cos(lat)}, offset);
     }
   }
-  for (int r = 0; r < rows; ++r)
-    for (int a = 0; a < kAround; ++a) {
-      auto i = static_cast<std::uint32_t>(r * (kAround + 1) + a), up = i + kAround + 1;
-      m.indices.insert(m.indices.end(), {i, up, up + 1, i, up + 1, i + 1});
-    }
+  add(Vec3::up(), vertex(rows).second);
+  const auto north = static_cast<std::uint32_t>(m.positions.size() - 1);
+  auto at = [&](int r, int a) {  // ring r in 1 .. rows - 1
+    return static_cast<std::uint32_t>(1 + (r - 1) * kAround + a % kAround);
+  };
+  for (int a = 0; a < kAround; ++a) {
+    m.indices.insert(m.indices.end(), {0u, at(1, a), at(1, a + 1)});
+    for (int r = 1; r + 1 < rows; ++r)
+      m.indices.insert(m.indices.end(), {at(r, a), at(r + 1, a), at(r + 1, a + 1), at(r, a), at(r + 1, a + 1), at(r, a + 1)});
+    m.indices.insert(m.indices.end(), {at(rows - 1, a), north, at(rows - 1, a + 1)});
+  }
   return m;
 }
 
 // An eight-sided cylinder (diameter 1, height 2) or cone (base diameter 1 at y = 0, apex at
-// y = 1), wound like the shared primitives.
+// y = 1), wound like the shared primitives. Caps are flat polygons of sides - 2 faces.
 engine::Mesh lowPolyRod(bool cone, int kSides = 8) {
   engine::Mesh m;
   auto vertex = [&](Vec3 p, Vec3 n) {
@@ -44,42 +59,52 @@ engine::Mesh lowPolyRod(bool cone, int kSides = 8) {
     m.normals.push_back(n.normalized());
     return static_cast<std::uint32_t>(m.positions.size() - 1);
   };
+  auto out = [&](float step) {
+    const float lon = 2 * engine::kPi * step / static_cast<float>(kSides);
+    return Vec3{std::cos(lon), 0, std::sin(lon)};
+  };
   const float bottom = cone ? 0.0f : -1.0f, top = 1.0f;
   std::vector<std::uint32_t> low, high;
-  for (int a = 0; a <= kSides; ++a) {
-    float lon = 2 * engine::kPi * static_cast<float>(a) / kSides;
-    Vec3 out{std::cos(lon), 0, std::sin(lon)};
-    Vec3 n = cone ? Vec3{out.x, 0.5f, out.z} : out;
-    low.push_back(vertex(out * 0.5f + Vec3{0, bottom, 0}, n));
-    high.push_back(vertex(cone ? Vec3{0, top, 0} : out * 0.5f + Vec3{0, top, 0}, n));
+  for (int a = 0; a < kSides; ++a) {
+    const Vec3 o = out(static_cast<float>(a));
+    low.push_back(vertex(o * 0.5f + Vec3{0, bottom, 0}, cone ? Vec3{o.x, 0.5f, o.z} : o));
+    // A cone's tip is one vertex per side, with the normal of the side's middle.
+    const Vec3 mid = out(static_cast<float>(a) + 0.5f);
+    high.push_back(cone ? vertex({0, top, 0}, {mid.x, 0.5f, mid.z}) : vertex(o * 0.5f + Vec3{0, top, 0}, o));
   }
   for (int a = 0; a < kSides; ++a) {
-    m.indices.insert(m.indices.end(), {low[a], high[a], high[a + 1]});
-    if (!cone) m.indices.insert(m.indices.end(), {low[a], high[a + 1], low[a + 1]});
+    const int b = (a + 1) % kSides;
+    if (cone) {
+      m.indices.insert(m.indices.end(), {low[a], high[a], low[b]});
+    } else {
+      m.indices.insert(m.indices.end(), {low[a], high[a], high[b]});
+      m.indices.insert(m.indices.end(), {low[a], high[b], low[b]});
+    }
   }
   // Caps: the top faces up, the bottom down.
-  std::uint32_t base = vertex({0, bottom, 0}, Vec3::down());
   std::vector<std::uint32_t> rim;
-  for (int a = 0; a <= kSides; ++a) rim.push_back(vertex(m.positions[low[a]], Vec3::down()));
-  for (int a = 0; a < kSides; ++a) m.indices.insert(m.indices.end(), {base, rim[a], rim[a + 1]});
+  for (int a = 0; a < kSides; ++a) rim.push_back(vertex(m.positions[low[a]], Vec3::down()));
+  for (int a = 1; a + 1 < kSides; ++a) m.indices.insert(m.indices.end(), {rim[0], rim[a], rim[a + 1]});
   if (!cone) {
-    std::uint32_t lid = vertex({0, top, 0}, Vec3::up());
     std::vector<std::uint32_t> edge;
-    for (int a = 0; a <= kSides; ++a) edge.push_back(vertex(m.positions[high[a]], Vec3::up()));
-    for (int a = 0; a < kSides; ++a) m.indices.insert(m.indices.end(), {lid, edge[a + 1], edge[a]});
+    for (int a = 0; a < kSides; ++a) edge.push_back(vertex(m.positions[high[a]], Vec3::up()));
+    for (int a = 1; a + 1 < kSides; ++a) m.indices.insert(m.indices.end(), {edge[0], edge[a + 1], edge[a]});
   }
   return m;
 }
 
-// Detail levels of a cell: the full one, then two for the distance. A level is drawn once one
-// pixel spans `unitsPerPixel` units at the cell's nearest point (about 190 and 480 units away at
-// 720 lines and 60 degrees); a part whose bounding radius is under `dropBelow` pixels there is
-// left out (it is smaller still further away).
+// Detail levels of a cell: the full one, then three for the distance. A level is drawn once one
+// pixel spans `unitsPerPixel` units at the cell's nearest point (about 95, 190 and 480 units away
+// at 720 lines and 60 degrees); a part whose bounding radius is under `dropBelow` pixels there is
+// left out (it is smaller still further away). `shape` picks the round parts' faces: 0 is 8 around,
+// 1 is 6 and 2 is 4; at 95 units a rock of one unit is about 6 pixels across, where six sides and
+// eight look alike.
 struct Detail {
   float unitsPerPixel;
   float dropBelow;
+  int shape;
 };
-constexpr Detail kDetails[] = {{0.0f, 0.0f}, {0.3f, 1.0f}, {0.75f, 1.5f}};
+constexpr Detail kDetails[] = {{0.0f, 0.0f, 0}, {0.15f, 0.5f, 1}, {0.3f, 1.0f, 1}, {0.75f, 1.5f, 2}};
 constexpr int kDetailCount = sizeof kDetails / sizeof kDetails[0];
 
 const engine::Mesh& sceneryMesh(engine::PrimitiveKind kind, int detail) {
@@ -87,10 +112,11 @@ const engine::Mesh& sceneryMesh(engine::PrimitiveKind kind, int detail) {
                             capsule[] = {lowPolyRound(0.5f), lowPolyRound(0.5f, 6, 4), lowPolyRound(0.5f, 4, 2)},
                             cylinder[] = {lowPolyRod(false), lowPolyRod(false, 6), lowPolyRod(false, 4)},
                             cone[] = {lowPolyRod(true), lowPolyRod(true, 6), lowPolyRod(true, 4)};
-  if (kind == engine::PrimitiveKind::Sphere) return sphere[detail];
-  if (kind == engine::PrimitiveKind::Capsule) return capsule[detail];
-  if (kind == engine::PrimitiveKind::Cylinder) return cylinder[detail];
-  if (kind == engine::PrimitiveKind::Cone) return cone[detail];
+  const int shape = kDetails[detail].shape;
+  if (kind == engine::PrimitiveKind::Sphere) return sphere[shape];
+  if (kind == engine::PrimitiveKind::Capsule) return capsule[shape];
+  if (kind == engine::PrimitiveKind::Cylinder) return cylinder[shape];
+  if (kind == engine::PrimitiveKind::Cone) return cone[shape];
   return *engine::primitiveMesh(kind);
 }
 

@@ -630,9 +630,10 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
   setColour3(meshUniforms_.fogColour, settings.fogColor);
   glUniform3f(meshUniforms_.fogParams, settings.fogDensity, settings.fogStart, settings.fogEnd);
 
-  // Mesh renderers' faces wind clockwise seen from outside in the game's left-handed frame, which
-  // is counter-clockwise once in GL's; their far sides are never seen, so they are skipped.
-  glFrontFace(GL_CCW);
+  // Mesh renderers' faces wind clockwise seen from outside (the order `Mesh::computeNormals`
+  // reads); the view and projection keep the game's left-handed frame (x right, y up, z into the
+  // screen), so a face turned to the eye is clockwise on screen too. Far sides are skipped.
+  glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   Pass current = Pass::Opaque;
   glEnable(GL_CULL_FACE);

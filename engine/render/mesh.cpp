@@ -47,7 +47,7 @@ Mesh box() {
     Vec3 c = n * 0.5f;
     auto p = [&](float su, float sv) { return c + u * (0.5f * su) + v * (0.5f * sv); };
     auto i0 = b.vertex(p(-1, -1), n), i1 = b.vertex(p(-1, 1), n), i2 = b.vertex(p(1, 1), n), i3 = b.vertex(p(1, -1), n);
-    b.quad(i0, i1, i2, i3);
+    b.quad(i0, i3, i2, i1);  // clockwise seen from outside, as every mesh
   }
   return b.m;
 }
@@ -84,7 +84,8 @@ void disc(Builder& b, float y, float ny, int kSegments) {
   for (int s = 0; s <= kSegments; ++s) {
     float lon = 2 * kPi * static_cast<float>(s) / kSegments;
     auto v = b.vertex({std::cos(lon) * 0.5f, y, std::sin(lon) * 0.5f}, n);
-    if (s > 0) b.tri(centre, v - 1, v);
+    // Clockwise seen from the side it faces.
+    if (s > 0) ny > 0 ? b.tri(centre, v, v - 1) : b.tri(centre, v - 1, v);
   }
 }
 

@@ -54,3 +54,19 @@ TEST_F(HumanPoseTest, WalkersSwingStandersSettleAndCopiesPoseTheirOwnParts) {
 }
 
 }  // namespace
+
+// The body parts' faces wind clockwise from outside (as `Mesh::computeNormals` reads them), the
+// way the renderer keeps them; its normals agree, caps included.
+TEST(HumanPartMeshes, FacesWindOutwardsWithTheirNormals) {
+  for (int shape = 0; shape < 5; ++shape) {
+    const engine::Mesh& m = *content::humanPartMesh(shape);
+    ASSERT_GT(m.triangleCount(), 0u) << shape;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+      const Vec3 face = engine::cross(b - a, c - a);
+      EXPECT_GT(engine::dot(face, m.normals[m.indices[t]]), 0.0f) << "shape " << shape << " face " << t / 3;
+      // Outwards: away from the part's middle.
+      EXPECT_GT(engine::dot(face, (a + b + c) / 3.0f), 0.0f) << "shape " << shape << " face " << t / 3;
+    }
+  }
+}

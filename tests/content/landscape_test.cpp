@@ -105,3 +105,39 @@ TEST(LandscapeBatchStandIns, CoarserLevelsDropWhatIsTooSmallToSeeAndKeepTheRest)
   ASSERT_FALSE(cells[1].lods.empty());
   EXPECT_EQ(cells[1].lods.back().mesh->triangleCount(), 0u);
 }
+
+// Every level of every round scenery shape is a closed surface wound outwards with no empty faces:
+// an empty face costs vertex and set-up work for nothing, and a shape whose sides had collapsed to
+// empty faces (a cone drawn as its base alone) leaves the area-weighted normals unbalanced.
+TEST(LandscapeBatchShapes, EveryLevelOfEveryShapeIsClosedWoundOutwardsAndHasNoEmptyFaces) {
+  using engine::PrimitiveKind;
+  using engine::Vec3;
+  for (PrimitiveKind kind : {PrimitiveKind::Sphere, PrimitiveKind::Capsule, PrimitiveKind::Cylinder, PrimitiveKind::Cone}) {
+    content::LandscapeBatch batch;
+    // Big enough to stay in every level; seen from the side through all of them.
+    batch.add(kind, {10, 0, 10}, {40, 40, 40}, engine::Color::white());
+    const auto cells = batch.take();
+    ASSERT_EQ(cells.size(), 1u);
+    std::vector<std::shared_ptr<const engine::Mesh>> levels{cells[0].mesh};
+    for (const auto& lod : cells[0].lods) levels.push_back(lod.mesh);
+    ASSERT_GE(levels.size(), 3u) << engine::primitiveName(kind);
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+      const engine::Mesh& m = *levels[level];
+      SCOPED_TRACE(std::string(engine::primitiveName(kind)) + " level " + std::to_string(level));
+      ASSERT_FALSE(m.indices.empty());
+      Vec3 sum{};
+      float area = 0;
+      for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+        const Vec3 n = engine::cross(b - a, c - a);
+        ASSERT_GT(n.length(), 1e-3f) << "face " << t / 3 << " is empty";
+        const Vec3 normal = m.normals[m.indices[t]] + m.normals[m.indices[t + 1]] + m.normals[m.indices[t + 2]];
+        // Clockwise from outside, as `Mesh::computeNormals` reads it.
+        EXPECT_GT(engine::dot(n, normal), 0.0f) << "face " << t / 3 << " is wound inwards";
+        sum += n;
+        area += n.length();
+      }
+      EXPECT_LT(sum.length(), 1e-3f * area) << "the surface is not closed";
+    }
+  }
+}

@@ -233,6 +233,26 @@ TEST_F(RenderScreenshot, SunLightsTheFacesTurnedToIt) {
   EXPECT_GT(left.r, right.r + 0.3f) << "lit " << left.r << " vs shaded " << right.r;
 }
 
+// Lit from the eye's side, every shape shows its near, lit side: a shape whose faces were wound
+// against the renderer's front side would show the inside of its far half, turned from the sun.
+TEST_F(RenderScreenshot, ShapesShowTheSideTurnedToTheEye) {
+  auto& s = engine::RenderSettings::of(w());
+  s.ambient = {0.1f, 0.1f, 0.1f};
+  s.sunIntensity = 1;
+  s.sunColor = {1, 1, 1};
+  s.sunDirection = {0, 0, 1};  // travelling away from the eye
+  auto look = box->getComponent<engine::MeshRenderer>();
+  look->color = Color::white();
+  for (auto kind : {engine::PrimitiveKind::Box, engine::PrimitiveKind::Sphere, engine::PrimitiveKind::Cylinder,
+                    engine::PrimitiveKind::Capsule, engine::PrimitiveKind::Cone}) {
+    look->primitive = kind;
+    // The cone stands on its base; its middle at the eye's height.
+    box->setPosition({0, kind == engine::PrimitiveKind::Cone ? 1.0f : 2.0f, 0});
+    const Color centre = render().at(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r, 0.5f) << engine::primitiveName(kind);
+  }
+}
+
 TEST_F(RenderScreenshot, TerrainDrawsItsHeightColours) {
   box->setActive(false);
   w().find("Ground")->setActive(false);

@@ -61,6 +61,18 @@ TEST(PrimitiveMesh, SizesNormalsAndIndicesAreSound) {
       EXPECT_GE(engine::dot(m.normals[i], m.positions[i] - centre), -1e-4f) << "vertex " << i;
     }
     for (auto idx : m.indices) ASSERT_LT(idx, m.positions.size());
+    // Faces wind as `computeNormals` reads them (clockwise from outside), fine and coarse alike:
+    // the renderer skips the faces wound the other way, so a mesh wound against its normals shows
+    // its inside.
+    for (const auto* mesh : {&m, engine::coarsePrimitiveMesh(c.kind).get()})
+      for (std::size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+        const auto& p = mesh->positions;
+        const Vec3 a = p[mesh->indices[t]], b2 = p[mesh->indices[t + 1]], c2 = p[mesh->indices[t + 2]];
+        const Vec3 n = mesh->normals[mesh->indices[t]] + mesh->normals[mesh->indices[t + 1]] + mesh->normals[mesh->indices[t + 2]];
+        const Vec3 face = engine::cross(b2 - a, c2 - a);
+        if (face.length() < 1e-6f) continue;  // the round shapes' pole rows
+        EXPECT_GT(engine::dot(face, n), 0.0f) << (mesh == &m ? "fine" : "coarse") << " face " << t / 3;
+      }
   }
 }
 
