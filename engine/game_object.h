@@ -129,6 +129,8 @@ class GameObject final : public Object {
   // Whether behaviours()[i] may be a collider or a rigid body: the physics sync of a moved object
   // looks only at those, without reading the other behaviours (a cache miss each in a crowd).
   bool mayBePhysics(std::size_t i) const { return i >= 64 || ((physicsSlots_ >> i) & 1u) != 0; }
+  // Whether behaviours()[i] may be a rigid body (the sync visits those first).
+  bool mayBeBody(std::size_t i) const { return i >= 64 || ((bodySlots_ >> i) & 1u) != 0; }
 
   // Asks for the memory the frame's passes read of this object (its count block, flags, pose and
   // lists), for loops that reach it through a behaviour a few places ahead.
@@ -186,6 +188,7 @@ class GameObject final : public Object {
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Behaviour>> behaviours_;
   std::uint64_t physicsSlots_ = 0;  // bit i: behaviours_[i] is a collider or body (the first 64)
+  std::uint64_t bodySlots_ = 0;     // bit i: behaviours_[i] is a body (the first 64)
   mutable std::array<float, 16> worldMatrix_{};  // of worldPose_, made when read (matrixDirty_)
   std::string name_;
   std::string tag_ = "Untagged";
