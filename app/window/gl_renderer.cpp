@@ -487,7 +487,18 @@ void GlRenderer::drawRun(const DrawItem& first, std::size_t firstInstance, std::
   glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, static_cast<GLsizei>(count));
   ++drawCalls_;
   meshDraws_ += static_cast<int>(count);
-  meshTriangles_ += static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
+  const long triangles = static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
+  meshTriangles_ += triangles;
+  // A software rasteriser starts on a batch only when it is flushed: without this, its threads
+  // would wait for the driver to set up the whole frame's triangles (one thread) before filling
+  // any. Every few thousand triangles the batch goes to them, so filling overlaps the set-up of
+  // the rest. A flush is queued like any call, without a wait; other drivers lose nothing.
+  constexpr long kFlushEvery = 4000;
+  trianglesUnflushed_ += triangles;
+  if (trianglesUnflushed_ >= kFlushEvery) {
+    glFlush();
+    trianglesUnflushed_ = 0;
+  }
 }
 
 void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, bool first, int width, int height) {
@@ -689,6 +700,8 @@ void GlRenderer::render(engine::World& world, int width, int height) {
   }
   for (std::size_t i = 0; i < cameras.size(); ++i) drawCamera(world, *cameras[i], i == 0, width, height);
 
+  // The scene's last triangles to the rasteriser before the HUD is set up.
+  if (trianglesUnflushed_ > 0) glFlush(), trianglesUnflushed_ = 0;
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
