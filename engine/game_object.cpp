@@ -39,13 +39,16 @@ void GameObject::attachBehaviour(const std::shared_ptr<Behaviour>& b) {
   behaviours_.push_back(b);
   const std::size_t slot = behaviours_.size() - 1;
   if (slot < 64 && (b->asCollider() || b->asRigidbody())) physicsSlots_ |= std::uint64_t{1} << slot;
+  if (slot < 64 && b->asRigidbody()) bodySlots_ |= std::uint64_t{1} << slot;
   if (!isTemplate_) world_->behaviourAttached(b);
 }
 
 void GameObject::refreshPhysicsSlots() {
-  physicsSlots_ = 0;
-  for (std::size_t i = 0; i < behaviours_.size() && i < 64; ++i)
+  physicsSlots_ = bodySlots_ = 0;
+  for (std::size_t i = 0; i < behaviours_.size() && i < 64; ++i) {
     if (behaviours_[i]->asCollider() || behaviours_[i]->asRigidbody()) physicsSlots_ |= std::uint64_t{1} << i;
+    if (behaviours_[i]->asRigidbody()) bodySlots_ |= std::uint64_t{1} << i;
+  }
 }
 
 // Transform ------------------------------------------------------------------------------------

@@ -124,6 +124,8 @@ class GameObject final : public Object {
   // Whether behaviours()[i] may be a collider or a rigid body: the physics sync of a moved object
   // looks only at those, without reading the other behaviours (a cache miss each in a crowd).
   bool mayBePhysics(std::size_t i) const { return i >= 64 || ((physicsSlots_ >> i) & 1u) != 0; }
+  // Whether behaviours()[i] may be a rigid body (the sync visits those first).
+  bool mayBeBody(std::size_t i) const { return i >= 64 || ((bodySlots_ >> i) & 1u) != 0; }
 
   // Survives scene loads (applies to its root).
   bool survivesLoads() const { return survivesLoads_; }
@@ -173,6 +175,7 @@ class GameObject final : public Object {
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Behaviour>> behaviours_;
   std::uint64_t physicsSlots_ = 0;  // bit i: behaviours_[i] is a collider or body (the first 64)
+  std::uint64_t bodySlots_ = 0;     // bit i: behaviours_[i] is a body (the first 64)
   void refreshPhysicsSlots();
 };
 

@@ -459,6 +459,9 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody& b) {
     compound->addChildShape(inverseBody * shapeTransform(*c, p), c->shape_.get());
   }
   r.setCollisionShape(b.compoundMembers_.empty() ? b.emptyShape_.get() : static_cast<btCollisionShape*>(compound.get()));
+  b.ownMembers_ = static_cast<int>(
+      std::count_if(b.compoundMembers_.begin(), b.compoundMembers_.end(), [&](Collider* c) { return c->host_ == b.host_; }));
+  b.syncedScale_ = absScale(bodyPose.scale);
   b.compound_ = std::move(compound);
   configureBody(b);
   if (inWorld || b.physics_) {
@@ -480,6 +483,11 @@ void PhysicsWorld::Impl::endPairsOf(const Collider& c) {
 void PhysicsWorld::Impl::pushBody(Rigidbody& b) {
   btRigidBody& r = *b.body_;
   const GameObject& o = *b.host_;
+  if (b.ownMembers_ > 0 && absScale(o.lossyScale()) != b.syncedScale_) {
+    b.syncedScale_ = absScale(o.lossyScale());
+    for (Collider* c : b.compoundMembers_)
+      if (c->host_ == b.host_) rescaled.push_back(c);
+  }
   const Vec3 position = o.position();
   const Quat rotation = o.rotation();
   const bool moved = position != b.syncedPosition_ || rotation != b.syncedRotation_;
@@ -511,19 +519,22 @@ void PhysicsWorld::Impl::pushPoses() {
   reshaped.clear();
   world.takeMovedObjects([&](GameObject& o) {
     // Each body and collider of ours hosted here holds one watch on the object: once that many are
-    // found, the rest of its behaviours (animators, brains, agents) need not be looked at.
+    // found, the rest of its behaviours (animators, brains, agents) need not be looked at. The body
+    // comes first and stands for its own members here, which then are not read at all.
     int left = o.moveWatchers();
     const auto& behaviours = o.behaviours();
     for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
-      if (!o.mayBePhysics(i)) continue;
-      Behaviour& x = *behaviours[i];
-      if (Collider* c = x.asCollider()) {
-        if (c->physics_ && c->host_ == &o) {
-          syncCollider(c);
-          --left;
-        }
-      } else if (Rigidbody* b = x.asRigidbody(); b && b->physics_ && b->host_ == &o) {
+      if (!o.mayBeBody(i)) continue;
+      if (Rigidbody* b = behaviours[i]->asRigidbody(); b && b->physics_ && b->host_ == &o) {
         pushBody(*b);
+        left -= 1 + b->ownMembers_;
+      }
+    }
+    for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
+      if (!o.mayBePhysics(i) || (i < 64 && o.mayBeBody(i))) continue;
+      Collider* c = behaviours[i]->asCollider();
+      if (c && c->physics_ && c->host_ == &o && !(c->compoundIndex_ >= 0 && c->body_->host_ == &o)) {
+        syncCollider(c);
         --left;
       }
     }
@@ -816,6 +827,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
   members.insert(members.end(), b.riders_.begin(), b.riders_.end());
   b.compoundMembers_.clear();
   b.riders_.clear();
+  b.ownMembers_ = 0;
   b.physics_ = nullptr;
   std::size_t i = static_cast<std::size_t>(b.slot_);
   m.bodies[i] = m.bodies.back();

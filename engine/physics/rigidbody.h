@@ -143,6 +143,10 @@ class Rigidbody : public Behaviour {
   Quat moveRotation_;
   Vec3 syncedPosition_;
   Quat syncedRotation_;
+  // Compound members hosted on the body's own object (a person's capsule) share its pose and
+  // scale: the body's sync stands for theirs, scale changes included.
+  int ownMembers_ = 0;
+  Vec3 syncedScale_ = Vec3::one();
 };
 
 }  // namespace engine

@@ -306,6 +306,12 @@ TEST_F(Bodies, BodiesNothingCanMoveKeepTheirMovesAndMeetBallsThatComeLater) {
   auto hit = physics().raycast({-20, 10, 0}, {0, -1, 0}, 20);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider->go().name(), "Platform");
+  EXPECT_NEAR(hit->distance, 9.0f, 1e-3f);
+  platform->setLocalScale({1, 3, 1});  // its own volume grows with it: top at y 2
+  steps(1);
+  hit = physics().raycast({-20, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 8.0f, 1e-3f);
 }
 
 // Volumes moved by code while no free body exists skip the broadphase search (nothing could pair
