@@ -65,6 +65,8 @@ Style styleOf(const std::string& name) {
 
 // The ground grid: 1280 x 1200 units, 8 per cell, with its corner here.
 constexpr float kCell = 8.0f;
+// Scenery within this many units of the vantage point is merged in finer cells.
+constexpr float kFineScenery = 160.0f;
 constexpr int kColumns = 161, kRows = 151;
 constexpr float kOriginX = -640.0f, kOriginZ = -400.0f;
 // Where play happens (people, routes, spawn points): level ground with low waves; hills rise
@@ -227,6 +229,9 @@ class Builder {
 
   Ref<GameObject> build() {
     root_ = world_.createObject("Landscape", parent_);
+    // The scenery near the player in cells of 40 units: the nearest stretch keeps full detail and
+    // the rest of it thins out with the distance, for a few more draws.
+    batch_.refineAround(site_.vantage, kFineScenery, 40.0f);
     ground();
     vantagePoint();
     coverBehindPeople();

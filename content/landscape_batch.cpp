@@ -93,31 +93,39 @@ engine::Mesh lowPolyRod(bool cone, int kSides = 8) {
   return m;
 }
 
-// Detail levels of a cell: the full one, then three for the distance. A level is drawn once one
-// pixel spans `unitsPerPixel` units at the cell's nearest point (about 95, 190 and 480 units away
-// at 720 lines and 60 degrees); a part whose bounding radius is under `dropBelow` pixels there is
-// left out (it is smaller still further away). `shape` picks the round parts' faces: 0 is 8 around,
-// 1 is 6 and 2 is 4; at 95 units a rock of one unit is about 6 pixels across, where six sides and
-// eight look alike.
+// Detail levels of a cell: the full one, then four for the distance. A level is drawn once one
+// pixel spans `unitsPerPixel` units at the cell's nearest point (about 50, 95, 190 and 480 units
+// away at 720 lines and 60 degrees); a part whose bounding radius is under `dropBelow` pixels
+// there is left out (it is smaller still further away). `shape` is the most faces a round part
+// keeps there: 0 is 8 around, 1 is 6 and 2 is 4.
 struct Detail {
   float unitsPerPixel;
   float dropBelow;
   int shape;
 };
-constexpr Detail kDetails[] = {{0.0f, 0.0f, 0}, {0.15f, 0.5f, 1}, {0.3f, 1.0f, 1}, {0.75f, 1.5f, 2}};
+constexpr Detail kDetails[] = {{0.0f, 0.0f, 0}, {0.08f, 0.0f, 0}, {0.15f, 0.5f, 1}, {0.3f, 1.0f, 1}, {0.75f, 1.5f, 2}};
 constexpr int kDetailCount = sizeof kDetails / sizeof kDetails[0];
 
-const engine::Mesh& sceneryMesh(engine::PrimitiveKind kind, int detail) {
+// The faces of a round part at a level, also by how many pixels its cross-section's radius spans
+// there at most: fewer sides where the outline stays within a pixel of the circle's (four sides
+// up to 3.4 pixels, six up to 7.5). Boxes and planes are as they are.
+const engine::Mesh& sceneryMesh(engine::PrimitiveKind kind, int detail, float roundPixels) {
   static const engine::Mesh sphere[] = {lowPolyRound(0.0f), lowPolyRound(0.0f, 6, 4), lowPolyRound(0.0f, 4, 3)},
                             capsule[] = {lowPolyRound(0.5f), lowPolyRound(0.5f, 6, 4), lowPolyRound(0.5f, 4, 2)},
                             cylinder[] = {lowPolyRod(false), lowPolyRod(false, 6), lowPolyRod(false, 4)},
                             cone[] = {lowPolyRod(true), lowPolyRod(true, 6), lowPolyRod(true, 4)};
-  const int shape = kDetails[detail].shape;
+  const int shape = std::max(kDetails[detail].shape, roundPixels < 3.4f ? 2 : roundPixels < 7.5f ? 1 : 0);
   if (kind == engine::PrimitiveKind::Sphere) return sphere[shape];
   if (kind == engine::PrimitiveKind::Capsule) return capsule[shape];
   if (kind == engine::PrimitiveKind::Cylinder) return cylinder[shape];
   if (kind == engine::PrimitiveKind::Cone) return cone[shape];
   return *engine::primitiveMesh(kind);
+}
+
+// The radius of a round part's cross-section, units: what its number of sides shows on.
+float roundRadius(engine::PrimitiveKind kind, Vec3 scale) {
+  const float across = std::max(std::abs(scale.x), std::abs(scale.z));
+  return 0.5f * (kind == engine::PrimitiveKind::Sphere ? std::max(across, std::abs(scale.y)) : across);
 }
 
 // Half the part's largest extent, units (the standard cylinder and capsule are 2 tall).
@@ -147,8 +155,10 @@ void append(engine::Mesh& m, const engine::Mesh& source, Vec3 position, Vec3 sca
 }  // namespace
 
 void LandscapeBatch::add(engine::PrimitiveKind kind, Vec3 position, Vec3 scale, engine::Color colour, Vec3 rotation) {
-  const std::pair<int, int> cell{static_cast<int>(std::floor(position.x / cellSize_)),
-                                 static_cast<int>(std::floor(position.z / cellSize_))};
+  const bool fine = std::hypot(position.x - fineCentre_.x, position.z - fineCentre_.z) < fineRadius_;
+  const float size = fine ? fineCellSize_ : cellSize_;
+  const std::tuple<int, int, int> cell{fine ? 0 : 1, static_cast<int>(std::floor(position.x / size)),
+                                       static_cast<int>(std::floor(position.z / size))};
   cells_[cell].push_back({kind, position, scale, rotation, colour});
   ++parts_;
 }
@@ -163,13 +173,18 @@ std::vector<LandscapeBatch::Cell> LandscapeBatch::take() {
       auto kept = [&](const Part& p) {
         return d == 0 || partRadius(p.kind, p.scale) >= kDetails[d].dropBelow * kDetails[d].unitsPerPixel;
       };
+      // Full detail up close (and through the scope, which narrows the view).
+      auto shape = [&](const Part& p) -> const engine::Mesh& {
+        const float pixels = d == 0 ? 1e9f : roundRadius(p.kind, p.scale) / kDetails[d].unitsPerPixel;
+        return sceneryMesh(p.kind, d, pixels);
+      };
       // Room for exactly what goes in: the cells live as long as the scene, and grown vectors
       // would keep up to as much again spare (a few MB over a level's scenery).
       std::size_t vertices = 0, indices = 0;
       for (const Part& p : parts)
         if (kept(p)) {
-          vertices += sceneryMesh(p.kind, d).positions.size();
-          indices += sceneryMesh(p.kind, d).indices.size();
+          vertices += shape(p).positions.size();
+          indices += shape(p).indices.size();
         }
       engine::Mesh m;
       m.positions.reserve(vertices);
@@ -177,7 +192,7 @@ std::vector<LandscapeBatch::Cell> LandscapeBatch::take() {
       m.colors.reserve(vertices);
       m.indices.reserve(indices);
       for (const Part& p : parts)
-        if (kept(p)) append(m, sceneryMesh(p.kind, d), p.position, p.scale, p.colour, engine::Quat::euler(p.rotation));
+        if (kept(p)) append(m, shape(p), p.position, p.scale, p.colour, engine::Quat::euler(p.rotation));
       auto mesh = std::make_shared<const engine::Mesh>(std::move(m));
       if (d == 0) {
         previousFaces = mesh->triangleCount();

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,16 @@ class LandscapeBatch {
   // Parts are sorted into square cells of this many units, so that the renderer can skip the
   // cells out of view. [Limit: > 0]
   explicit LandscapeBatch(float cellSize = 160.0f) : cellSize_(cellSize) {}
+
+  // Parts within `radius` units of `centre` (across the ground) go into cells of `cellSize` units
+  // instead: around where the player stands, so that the detail levels, which go by a cell's
+  // nearest point, can thin out what is a little further off in the same stretch. Applies to the
+  // parts added after it. [Limit: cellSize > 0]
+  void refineAround(engine::Vec3 centre, float radius, float cellSize) {
+    fineCentre_ = centre;
+    fineRadius_ = radius;
+    fineCellSize_ = cellSize;
+  }
 
   // A primitive of the standard sizes (see engine/render/mesh.h) scaled by `scale`, turned by the
   // Euler angles `rotation` (degrees) and centred at `position` in world units.
@@ -39,7 +50,10 @@ class LandscapeBatch {
     engine::Color colour;
   };
   float cellSize_;
-  std::map<std::pair<int, int>, std::vector<Part>> cells_;
+  engine::Vec3 fineCentre_;
+  float fineRadius_ = -1.0f, fineCellSize_ = 1.0f;
+  // Fine cells first (tier 0), then the others; each by its column and row.
+  std::map<std::tuple<int, int, int>, std::vector<Part>> cells_;
   std::size_t parts_ = 0;
 };
 

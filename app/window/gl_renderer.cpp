@@ -487,7 +487,18 @@ void GlRenderer::drawRun(const DrawItem& first, std::size_t firstInstance, std::
   glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, static_cast<GLsizei>(count));
   ++drawCalls_;
   meshDraws_ += static_cast<int>(count);
-  meshTriangles_ += static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
+  const long triangles = static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
+  meshTriangles_ += triangles;
+  // A software rasteriser starts on a batch only when it is flushed: without this, its threads
+  // would wait for the driver to set up the whole frame's triangles (one thread) before filling
+  // any. Every few thousand triangles the batch goes to them, so filling overlaps the set-up of
+  // the rest. A flush is queued like any call, without a wait; other drivers lose nothing.
+  constexpr long kFlushEvery = 4000;
+  trianglesUnflushed_ += triangles;
+  if (trianglesUnflushed_ >= kFlushEvery) {
+    glFlush();
+    trianglesUnflushed_ = 0;
+  }
 }
 
 void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, bool first, int width, int height) {
@@ -689,6 +700,8 @@ void GlRenderer::render(engine::World& world, int width, int height) {
   }
   for (std::size_t i = 0; i < cameras.size(); ++i) drawCamera(world, *cameras[i], i == 0, width, height);
 
+  // The scene's last triangles to the rasteriser before the HUD is set up.
+  if (trianglesUnflushed_ > 0) glFlush(), trianglesUnflushed_ = 0;
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -847,12 +860,22 @@ void GlRenderer::triangle(const UiVertex& a, const UiVertex& b, const UiVertex& 
 }
 
 void GlRenderer::drawImage(const engine::Image& image, engine::Rect rect) {
-  const Texture* t = image.sprite.empty() ? texture("white") : texture(image.sprite);
-  if (!t) {
+  // A plain image (no picture) is drawn from the text's solid texel, as panels are, so that it goes
+  // out in one batch with the labels around it instead of switching textures twice.
+  const bool bold = uiTexture_ == boldTexture_.id && boldTexture_.id && bold_.solidU() >= 0;
+  const Font& solidFont = bold ? bold_ : font_;
+  const unsigned solidId = bold ? boldTexture_.id : fontTexture_.id;
+  const bool plain = image.sprite.empty() && solidId && solidFont.solidU() >= 0;
+  const Texture* t = plain ? nullptr : image.sprite.empty() ? texture("white") : texture(image.sprite);
+  if (!plain && !t) {
     drawPicture(rect, image.sprite, image.color);  // reports the missing name once
     return;
   }
-  if (image.preserveAspect && t->width > 0 && t->height > 0 && rect.width > 0 && rect.height > 0) {
+  const unsigned id = plain ? solidId : t->id;
+  // Texture coordinates, or the solid texel for a plain image.
+  auto u = [&](float at) { return plain ? solidFont.solidU() : at; };
+  auto v = [&](float at) { return plain ? solidFont.solidV() : at; };
+  if (!plain && image.preserveAspect && t->width > 0 && t->height > 0 && rect.width > 0 && rect.height > 0) {
     float k = std::min(rect.width / t->width, rect.height / t->height);
     float w = t->width * k, h = t->height * k;
     rect = {rect.x + (rect.width - w) * 0.5f, rect.y + (rect.height - h) * 0.5f, w, h};
@@ -862,17 +885,17 @@ void GlRenderer::drawImage(const engine::Image& image, engine::Rect rect) {
   engine::Color c = image.color;
   switch (image.fillMethod) {
     case engine::FillMethod::None:
-      quad(rect, 0, 0, 1, 1, c, t->id);
+      quad(rect, u(0), v(0), u(1), v(1), c, id);
       break;
     case engine::FillMethod::Horizontal:
-      if (image.fillOrigin == 0) quad({rect.x, rect.y, rect.width * f, rect.height}, 0, 0, f, 1, c, t->id);
-      else quad({rect.x + rect.width * (1 - f), rect.y, rect.width * f, rect.height}, 1 - f, 0, 1, 1, c, t->id);
+      if (image.fillOrigin == 0) quad({rect.x, rect.y, rect.width * f, rect.height}, u(0), v(0), u(f), v(1), c, id);
+      else quad({rect.x + rect.width * (1 - f), rect.y, rect.width * f, rect.height}, u(1 - f), v(0), u(1), v(1), c, id);
       break;
     case engine::FillMethod::Vertical:
       // Screen y grows downwards: origin 0 (bottom) keeps the lower part.
       if (image.fillOrigin == 0)
-        quad({rect.x, rect.y + rect.height * (1 - f), rect.width, rect.height * f}, 0, 1 - f, 1, 1, c, t->id);
-      else quad({rect.x, rect.y, rect.width, rect.height * f}, 0, 0, 1, f, c, t->id);
+        quad({rect.x, rect.y + rect.height * (1 - f), rect.width, rect.height * f}, u(0), v(1 - f), u(1), v(1), c, id);
+      else quad({rect.x, rect.y, rect.width, rect.height * f}, u(0), v(0), u(1), v(f), c, id);
       break;
     case engine::FillMethod::Radial360: {
       // A fan clockwise from the top; the cut is circular, which suits the round gauges it is used for.
@@ -880,14 +903,13 @@ void GlRenderer::drawImage(const engine::Image& image, engine::Rect rect) {
       float cx = rect.x + rect.width * 0.5f, cy = rect.y + rect.height * 0.5f;
       auto vertex = [&](float a) {
         float s = std::sin(a), co = std::cos(a);
-        return UiVertex{cx + s * rect.width * 0.5f, cy - co * rect.height * 0.5f, 0.5f + 0.5f * s, 0.5f - 0.5f * co,
+        return UiVertex{cx + s * rect.width * 0.5f, cy - co * rect.height * 0.5f, u(0.5f + 0.5f * s), v(0.5f - 0.5f * co),
                         c.r, c.g, c.b, c.a};
       };
-      UiVertex centre{cx, cy, 0.5f, 0.5f, c.r, c.g, c.b, c.a};
+      UiVertex centre{cx, cy, u(0.5f), v(0.5f), c.r, c.g, c.b, c.a};
       int steps = std::max(1, static_cast<int>(std::ceil(kSteps * f)));
       float total = 2 * engine::kPi * f;
-      for (int i = 0; i < steps; ++i)
-        triangle(centre, vertex(total * i / steps), vertex(total * (i + 1) / steps), t->id);
+      for (int i = 0; i < steps; ++i) triangle(centre, vertex(total * i / steps), vertex(total * (i + 1) / steps), id);
       break;
     }
   }

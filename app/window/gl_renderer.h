@@ -157,6 +157,7 @@ class GlRenderer {
   int drawCalls_ = 0;
   long meshTriangles_ = 0;
   int meshesCulled_ = 0;
+  long trianglesUnflushed_ = 0;  // sent since the last glFlush
   // The current camera's view volume: six planes (a, b, c, d) with a*x + b*y + c*z + d >= 0 inside.
   std::array<std::array<float, 4>, 6> frustum_{};
   std::vector<std::string> missingPictures_;  // reported once each

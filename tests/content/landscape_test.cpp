@@ -141,3 +141,26 @@ TEST(LandscapeBatchShapes, EveryLevelOfEveryShapeIsClosedWoundOutwardsAndHasNoEm
     }
   }
 }
+
+// Parts near the point the batch refines around go into cells of their own, smaller size; the
+// rest keep the batch's cells. And at the first distant level a small round part already has fewer
+// faces while a big one keeps all of its own.
+TEST(LandscapeBatchStandIns, FineCellsAroundThePlayerAndFacesBySizeOnScreen) {
+  using engine::PrimitiveKind;
+  content::LandscapeBatch batch(160.0f);
+  batch.refineAround({0, 8, 0}, 50.0f, 20.0f);
+  batch.add(PrimitiveKind::Sphere, {5, 0, 5}, {12, 12, 12}, engine::Color::white());    // fine cell (0, 0)
+  batch.add(PrimitiveKind::Sphere, {30, 0, 5}, {0.2f, 0.2f, 0.2f}, engine::Color::white());  // fine (1, 0)
+  batch.add(PrimitiveKind::Box, {100, 0, 5}, {1, 1, 1}, engine::Color::white());       // the coarse (0, 0)
+  batch.add(PrimitiveKind::Box, {120, 0, 5}, {1, 1, 1}, engine::Color::white());       // the same
+  const auto cells = batch.take();
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[2].mesh->triangleCount(), 24u) << "both boxes in one coarse cell";
+  const auto& big = cells[0];
+  const auto& small = cells[1];
+  ASSERT_FALSE(big.lods.empty());
+  ASSERT_FALSE(small.lods.empty());
+  EXPECT_LT(small.lods.front().mesh->triangleCount(), small.mesh->triangleCount()) << "the pebble: fewer sides";
+  EXPECT_GT(big.lods.front().unitsPerPixel, small.lods.front().unitsPerPixel)
+      << "the big sphere keeps all its faces where the pebble loses some";
+}

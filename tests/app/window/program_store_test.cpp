@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/window/gl_renderer.h"
-#include "app/window/gl_thread.h"
 #include "app/window/offscreen_target.h"
 #include "app/window/program_store.h"
 #include "engine/camera.h"
@@ -21,6 +20,7 @@
 #include "engine/ui/ui_builders.h"
 #include "support/required_group.h"
 #include "support/world_fixture.h"
+#include "hidden_window.h"
 #include "virtual_display.h"
 
 namespace {
@@ -34,19 +34,15 @@ class ProgramStoreTest : public testing_support::WorldFixture {
   void SetUp() override {
     std::string why;
     if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
-    if (!glfwInit()) SNIPER_SKIP_GROUP("window", "GLFW did not start");
-    app::hintGameContext(false);
-    window_ = glfwCreateWindow(kWidth, kHeight, "test", nullptr, nullptr);
-    if (!window_) SNIPER_SKIP_GROUP("window", "no OpenGL 3.3 context");
-    glfwMakeContextCurrent(window_);
+    window_ = testing_support::openHiddenWindow(kWidth, kHeight, &why);
+    if (!window_) SNIPER_SKIP_GROUP("window", why);
     WorldFixture::SetUp();
     folder_ = dataDir() / "programs";
     if (!app::ProgramStore(folder_).usable()) GTEST_SKIP() << "the driver gives no program binaries";
   }
   void TearDown() override {
     WorldFixture::TearDown();
-    if (window_) glfwDestroyWindow(window_);
-    glfwTerminate();
+    testing_support::closeHiddenWindow(window_);
   }
 
   // A lit box, the sky and a tinted picture: all three programs draw.

@@ -14,6 +14,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "support/required_group.h"
 #include "support/world_fixture.h"
+#include "hidden_window.h"
 #include "virtual_display.h"
 
 namespace {
@@ -27,11 +28,8 @@ class TinyStandIn : public testing_support::WorldFixture {
     if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
     WorldFixture::SetUp();
     app::preferGlCommandThread();
-    ASSERT_TRUE(glfwInit());
-    app::hintGameContext(false);
-    window_ = glfwCreateWindow(kWidth, kHeight, "test", nullptr, nullptr);
-    ASSERT_NE(window_, nullptr);
-    glfwMakeContextCurrent(window_);
+    window_ = testing_support::openHiddenWindow(kWidth, kHeight, &why);
+    ASSERT_NE(window_, nullptr) << why;
     target_ = std::make_unique<app::OffscreenTarget>();
     ASSERT_TRUE(target_->make(kWidth, kHeight));
     renderer_ = std::make_unique<app::GlRenderer>();
@@ -52,8 +50,7 @@ class TinyStandIn : public testing_support::WorldFixture {
   void TearDown() override {
     renderer_.reset();
     target_.reset();
-    if (window_) glfwDestroyWindow(window_);
-    glfwTerminate();
+    testing_support::closeHiddenWindow(window_);
     WorldFixture::TearDown();
   }
 
