@@ -2,39 +2,24 @@
 // camera's own field of view, so a narrow (scoped) view brings the full mesh back.
 
 #include <gtest/gtest.h>
-#include <epoxy/gl.h>
-#include <GLFW/glfw3.h>
 
 #include <memory>
 
-#include "app/window/gl_renderer.h"
-#include "app/window/gl_thread.h"
-#include "app/window/offscreen_target.h"
 #include "engine/camera.h"
 #include "engine/render/mesh_renderer.h"
-#include "support/required_group.h"
-#include "support/world_fixture.h"
-#include "hidden_window.h"
-#include "virtual_display.h"
+#include "renderer_fixture.h"
 
 namespace {
 
 constexpr int kWidth = 320, kHeight = 180;
 
-class TinyStandIn : public testing_support::WorldFixture {
+class TinyStandIn : public testing_support::RendererFixture {
  protected:
+  TinyStandIn() : RendererFixture(kWidth, kHeight) {}
+
   void SetUp() override {
-    std::string why;
-    if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
-    WorldFixture::SetUp();
-    app::preferGlCommandThread();
-    window_ = testing_support::openHiddenWindow(kWidth, kHeight, &why);
-    ASSERT_NE(window_, nullptr) << why;
-    target_ = std::make_unique<app::OffscreenTarget>();
-    ASSERT_TRUE(target_->make(kWidth, kHeight));
-    renderer_ = std::make_unique<app::GlRenderer>();
-    std::string error;
-    ASSERT_TRUE(renderer_->init(&error)) << error;
+    RendererFixture::SetUp();
+    if (!ready()) return;
 
     auto eye = w().createObject("Eye");
     eye->setTag("MainCamera");
@@ -47,25 +32,13 @@ class TinyStandIn : public testing_support::WorldFixture {
     ballTriangles = static_cast<long>(look->customMesh->indices.size() / 3);
     ASSERT_GT(ballTriangles, 12);
   }
-  void TearDown() override {
-    renderer_.reset();
-    target_.reset();
-    testing_support::closeHiddenWindow(window_);
-    WorldFixture::TearDown();
-  }
 
   // Triangles sent for the thing at `distance` units straight ahead.
   long trianglesAt(float distance) {
     thing->setPosition({0, 0, distance});
-    glBindFramebuffer(GL_FRAMEBUFFER, target_->fbo);
-    renderer_->render(w(), kWidth, kHeight);
-    glFinish();
-    return renderer_->lastMeshTriangles();
+    return drawOnce().lastMeshTriangles();
   }
 
-  GLFWwindow* window_ = nullptr;
-  std::unique_ptr<app::OffscreenTarget> target_;
-  std::unique_ptr<app::GlRenderer> renderer_;
   engine::Ref<engine::Camera> camera;
   engine::Ref<engine::GameObject> thing;
   engine::Ref<engine::MeshRenderer> look;

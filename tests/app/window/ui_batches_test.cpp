@@ -2,58 +2,28 @@
 // so panels, bars and their labels share one batch instead of switching textures at each.
 
 #include <gtest/gtest.h>
-#include <epoxy/gl.h>
-#include <GLFW/glfw3.h>
 
 #include <memory>
 
-#include "app/window/gl_renderer.h"
-#include "app/window/gl_thread.h"
-#include "app/window/offscreen_target.h"
 #include "engine/camera.h"
 #include "engine/ui/ui_builders.h"
-#include "support/required_group.h"
-#include "support/world_fixture.h"
-#include "hidden_window.h"
-#include "virtual_display.h"
+#include "renderer_fixture.h"
 
 namespace {
 
 constexpr int kWidth = 320, kHeight = 180;
 
-class UiBatches : public testing_support::WorldFixture {
+class UiBatches : public testing_support::RendererFixture {
  protected:
+  UiBatches() : RendererFixture(kWidth, kHeight) {}
+
   void SetUp() override {
-    std::string why;
-    if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
-    WorldFixture::SetUp();
-    app::preferGlCommandThread();
-    window_ = testing_support::openHiddenWindow(kWidth, kHeight, &why);
-    ASSERT_NE(window_, nullptr) << why;
-    target_ = std::make_unique<app::OffscreenTarget>();
-    ASSERT_TRUE(target_->make(kWidth, kHeight));
-    renderer_ = std::make_unique<app::GlRenderer>();
-    std::string error;
-    ASSERT_TRUE(renderer_->init(&error)) << error;
+    RendererFixture::SetUp();
+    if (!ready()) return;
     w().createObject("Eye")->addComponent<engine::Camera>();
   }
-  void TearDown() override {
-    renderer_.reset();
-    target_.reset();
-    testing_support::closeHiddenWindow(window_);
-    WorldFixture::TearDown();
-  }
 
-  int drawCalls() {
-    glBindFramebuffer(GL_FRAMEBUFFER, target_->fbo);
-    renderer_->render(w(), kWidth, kHeight);
-    glFinish();
-    return renderer_->lastDrawCalls();
-  }
-
-  GLFWwindow* window_ = nullptr;
-  std::unique_ptr<app::OffscreenTarget> target_;
-  std::unique_ptr<app::GlRenderer> renderer_;
+  int drawCalls() { return drawOnce().lastDrawCalls(); }
 };
 
 TEST_F(UiBatches, PlainImagesAndLabelsGoOutInOneDraw) {
