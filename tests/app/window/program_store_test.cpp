@@ -18,31 +18,22 @@
 #include "engine/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_builders.h"
-#include "support/required_group.h"
-#include "support/world_fixture.h"
-#include "hidden_window.h"
-#include "virtual_display.h"
+#include "renderer_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramStoreTest : public testing_support::WorldFixture {
+class ProgramStoreTest : public testing_support::HiddenWindowFixture {
  protected:
   static constexpr int kWidth = 96, kHeight = 64;
+  ProgramStoreTest() : HiddenWindowFixture(kWidth, kHeight) {}
 
   void SetUp() override {
-    std::string why;
-    if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
-    window_ = testing_support::openHiddenWindow(kWidth, kHeight, &why);
-    if (!window_) SNIPER_SKIP_GROUP("window", why);
-    WorldFixture::SetUp();
+    HiddenWindowFixture::SetUp();
+    if (!windowReady()) return;
     folder_ = dataDir() / "programs";
     if (!app::ProgramStore(folder_).usable()) GTEST_SKIP() << "the driver gives no program binaries";
-  }
-  void TearDown() override {
-    WorldFixture::TearDown();
-    testing_support::closeHiddenWindow(window_);
   }
 
   // A lit box, the sky and a tinted picture: all three programs draw.
@@ -86,7 +77,6 @@ class ProgramStoreTest : public testing_support::WorldFixture {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  GLFWwindow* window_ = nullptr;
   fs::path folder_;
 };
 

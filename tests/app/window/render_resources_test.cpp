@@ -13,10 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/ui/ui_builders.h"
-#include "support/required_group.h"
-#include "support/world_fixture.h"
-#include "hidden_window.h"
-#include "virtual_display.h"
+#include "renderer_fixture.h"
 
 namespace {
 
@@ -32,23 +29,10 @@ std::shared_ptr<const engine::Mesh> madeTriangle(float size) {
   return m;
 }
 
-class RenderResources : public testing_support::WorldFixture {
+class RenderResources : public testing_support::HiddenWindowFixture {
  protected:
   static constexpr int kWidth = 160, kHeight = 90;
-
-  void SetUp() override {
-    std::string why;
-    if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
-    window_ = testing_support::openHiddenWindow(kWidth, kHeight, &why);
-    if (!window_) SNIPER_SKIP_GROUP("window", why);
-    WorldFixture::SetUp();
-  }
-  void TearDown() override {
-    WorldFixture::TearDown();
-    testing_support::closeHiddenWindow(window_);
-  }
-
-  GLFWwindow* window_ = nullptr;
+  RenderResources() : HiddenWindowFixture(kWidth, kHeight) {}
 };
 
 TEST_F(RenderResources, SceneLoadsGiveBackWhatTheyUploaded) {

@@ -1,7 +1,7 @@
 #pragma once
-// A world drawn by the game's renderer into an off-screen target of a hidden window, for tests that
-// count what one frame sends to GL. Derived fixtures call SetUp first and return when it skipped or
-// failed (`ready()` false).
+// Fixtures for tests that draw with the game's renderer directly: a world with a hidden window, and
+// the renderer drawing into an off-screen target of it. Derived fixtures call SetUp first and return
+// when it skipped or failed (`windowReady()` / `ready()` false).
 
 #include <gtest/gtest.h>
 #include <epoxy/gl.h>
@@ -19,17 +19,41 @@
 
 namespace testing_support {
 
-class RendererFixture : public WorldFixture {
+// A world and a hidden window with the game's GL context, current while the test runs.
+class HiddenWindowFixture : public WorldFixture {
  protected:
-  RendererFixture(int width, int height) : width_(width), height_(height) {}
+  HiddenWindowFixture(int width, int height) : width_(width), height_(height) {}
 
   void SetUp() override {
     std::string why;
     if (!ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
     WorldFixture::SetUp();
-    app::preferGlCommandThread();
+    app::preferGlCommandThread();  // as the game's window does; read when the context is made
     window_ = openHiddenWindow(width_, height_, &why);
-    ASSERT_NE(window_, nullptr) << why;
+    if (!window_) SNIPER_SKIP_GROUP("window", why);
+  }
+  void TearDown() override {
+    closeHiddenWindow(window_);
+    window_ = nullptr;
+    WorldFixture::TearDown();
+  }
+
+  bool windowReady() const { return window_ && !IsSkipped() && !HasFatalFailure(); }
+
+  const int width_, height_;
+
+ private:
+  GLFWwindow* window_ = nullptr;
+};
+
+// The game's renderer drawing that world into an off-screen target of the window.
+class RendererFixture : public HiddenWindowFixture {
+ protected:
+  using HiddenWindowFixture::HiddenWindowFixture;
+
+  void SetUp() override {
+    HiddenWindowFixture::SetUp();
+    if (!windowReady()) return;
     target_ = std::make_unique<app::OffscreenTarget>();
     ASSERT_TRUE(target_->make(width_, height_));
     renderer_ = std::make_unique<app::GlRenderer>();
@@ -39,12 +63,10 @@ class RendererFixture : public WorldFixture {
   void TearDown() override {
     renderer_.reset();
     target_.reset();
-    closeHiddenWindow(window_);
-    window_ = nullptr;
-    WorldFixture::TearDown();
+    HiddenWindowFixture::TearDown();
   }
 
-  bool ready() const { return renderer_ && !IsSkipped() && !HasFatalFailure(); }
+  bool ready() const { return renderer_ && windowReady(); }
 
   // Draws the world once into the target and waits until GL has done it.
   app::GlRenderer& drawOnce() {
@@ -55,8 +77,6 @@ class RendererFixture : public WorldFixture {
   }
 
  private:
-  int width_, height_;
-  GLFWwindow* window_ = nullptr;
   std::unique_ptr<app::OffscreenTarget> target_;
   std::unique_ptr<app::GlRenderer> renderer_;
 };
