@@ -37,18 +37,20 @@ void GameObject::attachBehaviour(const std::shared_ptr<Behaviour>& b) {
   b->ownerObject_ = this;
   b->world_ = world_;
   behaviours_.push_back(b);
-  const std::size_t slot = behaviours_.size() - 1;
-  if (slot < 64 && (b->asCollider() || b->asRigidbody())) physicsSlots_ |= std::uint64_t{1} << slot;
-  if (slot < 64 && b->asRigidbody()) bodySlots_ |= std::uint64_t{1} << slot;
+  noteSlot(behaviours_.size() - 1);
   if (!isTemplate_) world_->behaviourAttached(b);
+}
+
+void GameObject::noteSlot(std::size_t i) {
+  if (i >= 64) return;  // past the masks: always looked at
+  Behaviour& b = *behaviours_[i];
+  if (b.asCollider() || b.asRigidbody()) physicsSlots_ |= std::uint64_t{1} << i;
+  if (b.asRigidbody()) bodySlots_ |= std::uint64_t{1} << i;
 }
 
 void GameObject::refreshPhysicsSlots() {
   physicsSlots_ = bodySlots_ = 0;
-  for (std::size_t i = 0; i < behaviours_.size() && i < 64; ++i) {
-    if (behaviours_[i]->asCollider() || behaviours_[i]->asRigidbody()) physicsSlots_ |= std::uint64_t{1} << i;
-    if (behaviours_[i]->asRigidbody()) bodySlots_ |= std::uint64_t{1} << i;
-  }
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) noteSlot(i);
 }
 
 // Transform ------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/math.h"
+#include "engine/prefetch.h"
 
 namespace engine {
 
@@ -136,8 +137,7 @@ class GameObject final : public Object {
   // lists), for loops that reach it through a behaviour a few places ahead.
   void prefetchFrameFields() const {
     const char* from = reinterpret_cast<const char*>(this) - 16;  // make_shared's count block
-    const char* to = reinterpret_cast<const char*>(&worldMatrix_);
-    for (; from < to; from += 64) __builtin_prefetch(from);
+    prefetchBytes(from, static_cast<std::size_t>(reinterpret_cast<const char*>(&worldMatrix_) - from));
   }
 
   // Survives scene loads (applies to its root).
@@ -194,6 +194,7 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   int sceneId_ = 0;
+  void noteSlot(std::size_t i);  // sets behaviours_[i]'s bits in the masks
   void refreshPhysicsSlots();
 };
 
