@@ -3,12 +3,16 @@
 // civilians on route walks with their flight controllers, animals on their walks, and armed
 // shooters patrolling by agent and looking for the player every frame; each with an animator and a
 // damage model. Targets: 1,000 at most 1 ms per frame on one core, 2,000 at most 2.2 times that,
-// and 0 heap allocations per frame in steady state.
+// and 0 heap allocations per frame in steady state. BM_CharactersRatio measures the 2,000/1,000
+// ratio with both sizes in turn in one process.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/support/bench_support.h"
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "content/human_motion.h"
@@ -156,6 +160,53 @@ BENCHMARK(BM_Characters)
     ->ArgNames({"characters", "bodies"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The 2,000/1,000 ratio with both levels in one process, run in turn in blocks of frames: a
+// neighbour on the shared machine that slows one block slows the other size's next block as much,
+// so the ratio holds still where figures of separate runs minutes apart swing by half. Each block
+// is 0.5 s of game time; its first frames warm the caches for that level and are not counted.
+// `ms_1000`/`ms_2000` are the medians of the blocks' CPU ms per frame, `ratio` their quotient.
+void BM_CharactersRatio(benchmark::State& state) {
+  const bool bodies = state.range(0) != 0;
+  Level small(1000, bodies), large(2000, bodies);
+  constexpr int kWarm = 10, kCounted = 30;
+  std::vector<double> perFrameSmall, perFrameLarge;
+  const auto block = [&](Level& level, std::vector<double>& out) {
+    for (int i = 0; i < kWarm; ++i) level.world.frame(1.0f / 60.0f);
+    const double start = threadCpuMs();
+    for (int i = 0; i < kCounted; ++i) level.world.frame(1.0f / 60.0f);
+    const double ms = (threadCpuMs() - start) / kCounted;
+    out.push_back(ms);
+    return ms;
+  };
+  for (auto _ : state) {
+    const double a = block(small, perFrameSmall);
+    const double b = block(large, perFrameLarge);
+    state.SetIterationTime((a + b) * kCounted * 1e-3);
+  }
+  const double ms1 = median(perFrameSmall), ms2 = median(perFrameLarge);
+  state.counters["ms_1000"] = ms1;
+  state.counters["ms_2000"] = ms2;
+  state.counters["ratio"] = ms1 > 0 ? ms2 / ms1 : 0.0;
+}
+BENCHMARK(BM_CharactersRatio)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgNames({"bodies"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 }  // namespace
 
