@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/physics/physics_internal.h"
@@ -254,6 +255,19 @@ void PairingBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
   m_deferedcollide = false;
 }
 
+// StepWorld ---------------------------------------------------------------------------------------
+
+int StepWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+  if (!stepShort) return btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+  if (btFuzzyZero(timeStep)) return 0;
+  getDispatchInfo().m_timeStep = timeStep;
+  getSolverInfo().m_timeStep = timeStep;
+  computeOverlappingPairs();
+  // Every pair has a free body on one side (see the broadphase groups): with none there are none.
+  assert(getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs() == 0);
+  return 1;
+}
+
 // Impl --------------------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
@@ -280,6 +294,7 @@ PhysicsWorld::Impl::~Impl() {
   for (Rigidbody* b : bodies) {
     if (b->body_) dynamics.removeRigidBody(b->body_.get());
     b->physics_ = nullptr;
+    b->proxy_ = nullptr;
     b->compoundMembers_.clear();
     b->riders_.clear();
   }
@@ -371,6 +386,8 @@ void PhysicsWorld::Impl::configureBody(Rigidbody& b) {
   btRigidBody& r = *b.body_;
   int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   const bool hasShape = !b.compoundMembers_.empty();
+  // Asleep as kinematic, its start pose was not kept (see pushBody).
+  if (b.stepsAsKinematic_ && !kinematicAwake) r.setInterpolationWorldTransform(r.getWorldTransform());
   b.stepsAsKinematic_ = b.isKinematic_ || (!b.useGravity_ && (b.constraints_ & RigidbodyConstraints::FreezeAll) ==
                                                                    RigidbodyConstraints::FreezeAll);
   setFree(b, !b.stepsAsKinematic_);
@@ -411,6 +428,7 @@ void PhysicsWorld::Impl::configureBody(Rigidbody& b) {
     btVector3 half = (mx - mn) * 0.5f;
     b.ccdRadius_ = std::max(0.005f, std::min({half.x(), half.y(), half.z()}) * 0.9f);
   }
+  keepLocalBox(b);
 }
 
 void PhysicsWorld::Impl::setFree(Rigidbody& b, bool free) {
@@ -451,7 +469,7 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody& b) {
   btRigidBody& r = *b.body_;
   const bool inWorld = r.isInWorld();
   if (inWorld) dynamics.removeRigidBody(&r);
-  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.compoundMembers_.size()));
+  auto compound = std::make_unique<BodyShape>(true, static_cast<int>(b.compoundMembers_.size()));
   Pose bodyPose = worldPose(*b.host_);
   btTransform inverseBody = toBt(bodyPose.position, bodyPose.rotation).inverse();
   for (Collider* c : b.compoundMembers_) {
@@ -474,6 +492,43 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody& b) {
     dynamics.addRigidBody(&r, group, mask);
     if (!b.useGravity_) r.setGravity(btVector3(0, 0, 0));
   }
+  b.proxy_ = r.getBroadphaseHandle();
+}
+
+// The compound's own box in the body's frame, as Bullet makes a compound's world box from it.
+void PhysicsWorld::Impl::keepLocalBox(Rigidbody& b) {
+  b.ownBox_ = b.stepsAsKinematic_ && !b.compoundMembers_.empty();
+  if (!b.ownBox_) return;
+  const auto& shape = static_cast<const BodyShape&>(*b.compound_);
+  btVector3 half = btScalar(0.5) * (shape.localBoxMax() - shape.localBoxMin());
+  const btVector3 centre = btScalar(0.5) * (shape.localBoxMax() + shape.localBoxMin());
+  half += btVector3(shape.getMargin(), shape.getMargin(), shape.getMargin());
+  b.boxHalf_ = fromBt(half);
+  b.boxCentre_ = fromBt(centre);
+}
+
+void PhysicsWorld::Impl::refreshBodyBox(Rigidbody& b) {
+  // Bodies stepped as kinematic are awake exactly while kinematicAwake (set only here).
+  if (!b.ownBox_) {
+    refreshBox(*b.body_);
+    return;
+  }
+  if (!b.proxy_ || (stepFollows && kinematicAwake)) return;
+  // Bullet's box of a compound moved to `t`, widened by the contact threshold as its own pass does.
+  const btTransform& t = b.body_->getWorldTransform();
+  const btMatrix3x3 abs = t.getBasis().absolute();
+  const btVector3 centre = t(toBt(b.boxCentre_));
+  const btVector3 extent = toBt(b.boxHalf_).dot3(abs[0], abs[1], abs[2]);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  btVector3 mn = centre - extent, mx = centre + extent;
+  mn -= threshold;
+  mx += threshold;
+  // Bullet's own pass takes a body out of the simulation whose box is absurdly large.
+  if (!((mx - mn).length2() < btScalar(1e12))) {
+    dynamics.updateSingleAabb(b.body_.get());
+    return;
+  }
+  broadphase.setAabb(b.proxy_, mn, mx, &dispatcher);
 }
 
 void PhysicsWorld::Impl::endPairsOf(const Collider& c) {
@@ -492,13 +547,20 @@ void PhysicsWorld::Impl::pushBody(Rigidbody& b) {
   const Quat rotation = o.rotation();
   const bool moved = position != b.syncedPosition_ || rotation != b.syncedRotation_;
   if (!(moved || b.pendingMove_ || b.pendingRotate_)) return;
-  btTransform t = toBt(b.pendingMove_ ? b.movePosition_ : position, b.pendingRotate_ ? b.moveRotation_ : rotation);
-  r.setWorldTransform(t);
+  const btTransform t = toBt(b.pendingMove_ ? b.movePosition_ : position, b.pendingRotate_ ? b.moveRotation_ : rotation);
+  // Straight into the pose: Bullet's setter also counts a revision nothing here reads, a cache
+  // line of its own.
+  r.getWorldTransform() = t;
   // A kinematic body keeps its previous pose as the start of this step's sweep, so that it
-  // gets a velocity and pushes; a dynamic body is placed. With nothing to push, all are placed.
-  if (!b.isKinematic_ || moved || !kinematicAwake) r.setInterpolationWorldTransform(t);
-  if (!b.stepsAsKinematic_) r.activate(true);
-  refreshBox(r);
+  // gets a velocity and pushes; a dynamic body is placed. With nothing to push, all are placed;
+  // asleep, a kinematic-stepped body's start pose is read by nothing and is reset on waking.
+  if (!b.stepsAsKinematic_) {
+    r.setInterpolationWorldTransform(t);
+    r.activate(true);
+  } else if (kinematicAwake && (!b.isKinematic_ || moved)) {
+    r.setInterpolationWorldTransform(t);
+  }
+  refreshBodyBox(b);
   b.syncedPosition_ = position;
   b.syncedRotation_ = rotation;
 }
@@ -541,7 +603,8 @@ void PhysicsWorld::Impl::pushPoses() {
   });
   for (Rigidbody* b : reshaped) {
     b->compound_->recalculateLocalAabb();
-    refreshBox(*b->body_);
+    keepLocalBox(*b);
+    refreshBodyBox(*b);
   }
   for (Collider* c : rescaled)
     if (c->physics_) c->physics_->rebuildCollider(*c);
@@ -820,6 +883,8 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
   b.velocity_ = fromBt(b.body_->getLinearVelocity());
   b.angularVelocity_ = fromBt(b.body_->getAngularVelocity());
   m.dynamics.removeRigidBody(b.body_.get());
+  b.proxy_ = nullptr;
+  b.ownBox_ = false;
   m.setFree(b, false);
   if (b.queuedMove_) std::erase(m.movedBodies, &b);
   b.queuedMove_ = b.pendingMove_ = b.pendingRotate_ = false;
@@ -861,7 +926,8 @@ void PhysicsWorld::syncTransforms() { impl_->pushPoses(); }
 void PhysicsWorld::simulate(float dt) {
   Impl& m = *impl_;
   // Bullet skips a step of (almost) no time, and with it the boxes: then the sync makes them all.
-  m.stepFollows = dt > 1e-6f;
+  m.dynamics.stepShort = m.dynamics.canStepShort(!m.freeBodies.empty());
+  m.stepFollows = dt > 1e-6f && !m.dynamics.stepShort;
   m.wakeKinematicIfNeeded();
   m.pushPoses();
   m.stepFollows = false;
