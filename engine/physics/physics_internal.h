@@ -195,6 +195,12 @@ struct PhysicsWorld::Impl {
   void refreshBox(btCollisionObject& o);
   bool stepFollows = false;
   void syncCollider(Collider* c);
+  // The sync of one moved object: its body, then its colliders the body does not stand for.
+  void syncObject(GameObject& o);
+  // The object's first body slot's behaviour (not checked for registration), or null.
+  static Rigidbody* firstBodyOf(const GameObject& o);
+  // Bytes of a body's fields the sync reads, from physics_ on.
+  static constexpr std::size_t kSyncedBytes = 112;
   void pullPoses();
   void beginContinuous();
   void endContinuous();

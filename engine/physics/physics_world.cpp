@@ -6,6 +6,7 @@
 
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/prefetch.h"
 
 namespace engine {
 
@@ -579,28 +580,30 @@ void PhysicsWorld::Impl::pushPoses() {
   // static scenery cost nothing here.
   rescaled.clear();
   reshaped.clear();
+  // Each moved object is synced a few places after the take hands it over, its memory asked for
+  // in stages meanwhile: the body's own fields first, then (once those are here) its Bullet pose
+  // and broadphase entry. Without it every object of a crowd was a chain of waits, one read
+  // behind another; in order all the same.
+  constexpr std::size_t kDepth = 8, kHalf = 4;
+  struct Pending {
+    GameObject* object;
+    Rigidbody* body;
+  };
+  Pending ring[kDepth];
+  std::size_t taken = 0;
   world.takeMovedObjects([&](GameObject& o) {
-    // Each body and collider of ours hosted here holds one watch on the object: once that many are
-    // found, the rest of its behaviours (animators, brains, agents) need not be looked at. The body
-    // comes first and stands for its own members here, which then are not read at all.
-    int left = o.moveWatchers();
-    const auto& behaviours = o.behaviours();
-    for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
-      if (!o.mayBeBody(i)) continue;
-      if (Rigidbody* b = behaviours[i]->asRigidbody(); b && b->physics_ && b->host_ == &o) {
-        pushBody(*b);
-        left -= 1 + b->ownMembers_;
+    Rigidbody* body = firstBodyOf(o);
+    if (body) prefetchBytes(&body->physics_, kSyncedBytes);
+    if (taken >= kDepth) syncObject(*ring[taken % kDepth].object);
+    ring[taken % kDepth] = {&o, body};
+    if (taken >= kHalf)
+      if (const Rigidbody* b = ring[(taken - kHalf) % kDepth].body) {
+        if (b->body_) prefetchBytes(&b->body_->getWorldTransform(), sizeof(btTransform));
+        if (b->proxy_) prefetchBytes(b->proxy_, sizeof(btBroadphaseProxy));
       }
-    }
-    for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
-      if (!o.mayBePhysics(i) || (i < 64 && o.mayBeBody(i))) continue;
-      Collider* c = behaviours[i]->asCollider();
-      if (c && c->physics_ && c->host_ == &o && !(c->compoundIndex_ >= 0 && c->body_->host_ == &o)) {
-        syncCollider(c);
-        --left;
-      }
-    }
+    ++taken;
   });
+  for (std::size_t i = taken > kDepth ? taken - kDepth : 0; i < taken; ++i) syncObject(*ring[i % kDepth].object);
   for (Rigidbody* b : reshaped) {
     b->compound_->recalculateLocalAabb();
     keepLocalBox(*b);
@@ -608,6 +611,40 @@ void PhysicsWorld::Impl::pushPoses() {
   }
   for (Collider* c : rescaled)
     if (c->physics_) c->physics_->rebuildCollider(*c);
+}
+
+Rigidbody* PhysicsWorld::Impl::firstBodyOf(const GameObject& o) {
+  const auto& behaviours = o.behaviours();
+  const std::size_t n = std::min<std::size_t>(behaviours.size(), 64);
+  for (std::size_t i = 0; i < n; ++i)
+    if (o.mayBeBody(i)) return static_cast<Rigidbody*>(behaviours[i].get());
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::syncObject(GameObject& o) {
+  // Each body and collider of ours hosted here holds one watch on the object: once that many are
+  // found, the rest of its behaviours (animators, brains, agents) need not be looked at. The body
+  // comes first and stands for its own members here, which then are not read at all.
+  int left = o.moveWatchers();
+  const auto& behaviours = o.behaviours();
+  for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
+    if (!o.mayBeBody(i)) continue;
+    // The first 64 slots' bits are exact: no need to ask the behaviour what it is.
+    Rigidbody* b = i < 64 ? static_cast<Rigidbody*>(behaviours[i].get()) : behaviours[i]->asRigidbody();
+    assert(b == behaviours[i]->asRigidbody());
+    if (b && b->physics_ && b->host_ == &o) {
+      pushBody(*b);
+      left -= 1 + b->ownMembers_;
+    }
+  }
+  for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
+    if (!o.mayBePhysics(i) || (i < 64 && o.mayBeBody(i))) continue;
+    Collider* c = behaviours[i]->asCollider();
+    if (c && c->physics_ && c->host_ == &o && !(c->compoundIndex_ >= 0 && c->body_->host_ == &o)) {
+      syncCollider(c);
+      --left;
+    }
+  }
 }
 
 void PhysicsWorld::Impl::syncCollider(Collider* c) {
