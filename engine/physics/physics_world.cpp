@@ -135,6 +135,34 @@ struct CollectObjects final : btBroadphaseAabbCallback {
   }
 };
 
+// The objects whose broadphase boxes reach into a ball. The box of an object nothing but code
+// moves is made whenever it moves, and holds all its volumes with Bullet's contact margin to
+// spare: one whose box lies wholly beyond the ball is left out before its memory is touched (the
+// tree's fattened leaves let in many such). Free bodies are always let through: a step moves them
+// after making their boxes.
+struct CollectNearBall final : btBroadphaseAabbCallback {
+  CollectNearBall(std::vector<const btCollisionObject*>& out, const btVector3& c, btScalar r)
+      : objects(out), centre(c), radius2(r * r) {}
+  std::vector<const btCollisionObject*>& objects;
+  btVector3 centre;
+  btScalar radius2;
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (proxy->m_collisionFilterGroup == kGroupDynamic) {
+      objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return true;
+    }
+    btScalar d2 = 0;
+    for (int a = 0; a < 3; ++a) {
+      const btScalar v = centre[a];
+      const btScalar lo = proxy->m_aabbMin[a], hi = proxy->m_aabbMax[a];
+      const btScalar out = v < lo ? lo - v : v > hi ? v - hi : btScalar(0);
+      d2 += out * out;
+    }
+    if (d2 <= radius2) objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
 // Child indices (-1 for a plain object) of `other` that touch or penetrate the tested object.
 struct TouchingParts final : btCollisionWorld::ContactResultCallback {
   TouchingParts(const btCollisionObject* o, int* buffer, int capacity) : other(o), parts(buffer), cap(capacity) {}
@@ -1047,7 +1075,7 @@ int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Ref<Colli
   btVector3 mn, mx;
   m.querySphere.getAabb(m.queryObject.getWorldTransform(), mn, mx);
   m.candidates.clear();
-  CollectObjects collect(m.candidates);
+  CollectNearBall collect(m.candidates, toBt(center), std::max(radius, 1e-4f));
   m.broadphase.aabbTest(mn, mx, collect);
   for (const btCollisionObject* o : m.candidates) {
     if (!filter.acceptsObject(o)) continue;
