@@ -11,6 +11,7 @@
 //
 //   xvfb-run -a build/release/bench/bench_render
 //   xvfb-run -a taskset -c 0,1 build/release/bench/bench_render     on two cores
+//   xvfb-run -a build/release/bench/bench_render --benchmark_filter=InTurn   the ratio in turns
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -18,11 +19,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/window/gl_renderer.h"
 #include "app/window/gl_thread.h"
@@ -157,6 +162,83 @@ void BM_Campaign30(benchmark::State& state) {
   auto world = bench_support::startMission("campaign", 30);
   drawFrames(state, *world, false);
 }
+// CPU seconds so far of the driver's command thread and of its rasteriser threads together, from
+// each thread's own clock (Linux: a thread's CPU clock id is made from its id).
+struct DriverCpu {
+  double commands = 0, raster = 0;
+};
+DriverCpu driverCpu() {
+  DriverCpu cpu;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream commFile(entry.path() / "comm");
+    std::string comm;
+    std::getline(commFile, comm);
+    const bool raster = comm.find("llvmpipe") != std::string::npos;
+    if (!raster && comm.find(":gl") == std::string::npos) continue;
+    const auto tid = static_cast<unsigned>(std::stoul(entry.path().filename().string()));
+    timespec t{};
+    if (clock_gettime(static_cast<clockid_t>((~tid << 3) | 6u), &t) != 0) continue;
+    (raster ? cpu.raster : cpu.commands) += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  return cpu;
+}
+
+// Level 30 and the empty frame in turn in one run: 15 frames of the empty frame, 15 of the level,
+// 15 of the empty frame again, 15 times over. Each turn's ratio is the level's wall time over the
+// two empty turns around it, and the counters are medians over the turns, so the load of other
+// work on the machine, which drifts over seconds, falls on both alike. `driver_ms` and
+// `raster_ms` are the CPU time per frame of the driver's command thread and of its rasteriser
+// threads together (0 on a driver without them).
+void BM_Campaign30InTurn(benchmark::State& state) {
+  Context& c = context();
+  auto empty = emptyFrame();
+  auto level = bench_support::startMission("campaign", 30);
+  struct Turn {
+    double wall, commands, raster;
+  };
+  auto turn = [&](engine::World& world, int frames) {
+    const DriverCpu cpu0 = driverCpu();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+      world.frame(kFrame);
+      glBindFramebuffer(GL_FRAMEBUFFER, c.target.fbo);
+      c.renderer->render(world, kWidth, kHeight);
+      glFinish();
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const DriverCpu cpu1 = driverCpu();
+    return Turn{wall * 1000 / frames, (cpu1.commands - cpu0.commands) * 1000 / frames,
+                (cpu1.raster - cpu0.raster) * 1000 / frames};
+  };
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  turn(*empty, 30);
+  turn(*level, 30);
+  for (auto _ : state) {
+    std::vector<double> ratio, levelMs, emptyMs, commands, raster, emptyCommands, emptyRaster;
+    for (int round = 0; round < 15; ++round) {
+      const Turn before = turn(*empty, 15), l = turn(*level, 15), after = turn(*empty, 15);
+      const double e = (before.wall + after.wall) / 2;
+      ratio.push_back(l.wall / e);
+      levelMs.push_back(l.wall);
+      emptyMs.push_back(e);
+      commands.push_back(l.commands);
+      raster.push_back(l.raster);
+      emptyCommands.push_back((before.commands + after.commands) / 2);
+      emptyRaster.push_back((before.raster + after.raster) / 2);
+    }
+    state.counters["x_empty"] = median(ratio);
+    state.counters["level_ms"] = median(levelMs);
+    state.counters["empty_ms"] = median(emptyMs);
+    state.counters["driver_ms"] = median(commands);
+    state.counters["raster_ms"] = median(raster);
+    state.counters["empty_driver_ms"] = median(emptyCommands);
+    state.counters["empty_raster_ms"] = median(emptyRaster);
+  }
+}
+
 // Resident memory of the whole process over 100 loads of level 1, each drawn for a few frames:
 // what the renderer caches for a scene must go with the scene.
 long residentKb() {
@@ -191,6 +273,7 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 BENCHMARK(BM_Campaign1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_Campaign30)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Campaign30InTurn)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_SceneLoads)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
