@@ -50,6 +50,13 @@ inline bool samePose(const Pose& p, Vec3 position, Quat rotation) {
 }
 
 
+// A body's compound, with its box in the body's frame open to the sync.
+struct BodyShape final : btCompoundShape {
+  using btCompoundShape::btCompoundShape;
+  const btVector3& localBoxMin() const { return m_localAabbMin; }
+  const btVector3& localBoxMax() const { return m_localAabbMax; }
+};
+
 struct TriggerPair {
   Collider* a;  // lower id
   Collider* b;
@@ -92,6 +99,25 @@ class PairingBroadphase final : public btDbvtBroadphase {
   void count(int group, int mask, int by);
 };
 
+// Bullet's world, with a short step for the common case of a level whose bodies are all stepped as
+// kinematic (its people) and nothing else can move: no free body, joint or action. Then the full
+// step's passes over every object (kinematic state, gravity, motion prediction, islands, solver,
+// integration, sleeping, forces) change nothing; each still reads or writes every object, which
+// for a crowd of thousands was most of the step's memory traffic. The short step keeps what does
+// change: the broadphase's own per-step upkeep (its tree's rebalancing and the move of boxes that
+// kept still to its fixed tree). The boxes of moved objects are then made by the sync, awake ones
+// included (`stepFollows` is false).
+class StepWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
+  // Whether the next step may be the short one, given whether any free body is registered.
+  bool canStepShort(bool anyFreeBody) const {
+    return !anyFreeBody && m_constraints.size() == 0 && m_actions.size() == 0;
+  }
+  bool stepShort = false;  // set before each step
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(World& w);
   ~Impl();
@@ -111,7 +137,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   PairingBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  StepWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<Collider*> colliders;  // every registered volume
   std::vector<Collider*> triggers;   // the registered triggers, also in `colliders`
@@ -161,11 +187,20 @@ struct PhysicsWorld::Impl {
   void pullPose(Rigidbody& b);
   void pushPoses();
   void pushBody(Rigidbody& b);
+  // The box of a moved body, made by the sync unless the step that follows makes it.
+  void refreshBodyBox(Rigidbody& b);
+  void keepLocalBox(Rigidbody& b);
   // Bullet makes the box of every awake object again at the start of a step: while the sync runs
   // just before one (`stepFollows`), only sleeping objects need theirs made here.
   void refreshBox(btCollisionObject& o);
   bool stepFollows = false;
   void syncCollider(Collider* c);
+  // The sync of one moved object: its body, then its colliders the body does not stand for.
+  void syncObject(GameObject& o);
+  // The object's first body slot's behaviour (not checked for registration), or null.
+  static Rigidbody* firstBodyOf(const GameObject& o);
+  // Bytes of a body's fields the sync reads, from physics_ on.
+  static constexpr std::size_t kSyncedBytes = 112;
   void pullPoses();
   void beginContinuous();
   void endContinuous();

@@ -1,10 +1,12 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/prefetch.h"
 
 namespace engine {
 
@@ -133,6 +135,34 @@ struct CollectObjects final : btBroadphaseAabbCallback {
   }
 };
 
+// The objects whose broadphase boxes reach into a ball. The box of an object nothing but code
+// moves is made whenever it moves, and holds all its volumes with Bullet's contact margin to
+// spare: one whose box lies wholly beyond the ball is left out before its memory is touched (the
+// tree's fattened leaves let in many such). Free bodies are always let through: a step moves them
+// after making their boxes.
+struct CollectNearBall final : btBroadphaseAabbCallback {
+  CollectNearBall(std::vector<const btCollisionObject*>& out, const btVector3& c, btScalar r)
+      : objects(out), centre(c), radius2(r * r) {}
+  std::vector<const btCollisionObject*>& objects;
+  btVector3 centre;
+  btScalar radius2;
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (proxy->m_collisionFilterGroup == kGroupDynamic) {
+      objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return true;
+    }
+    btScalar d2 = 0;
+    for (int a = 0; a < 3; ++a) {
+      const btScalar v = centre[a];
+      const btScalar lo = proxy->m_aabbMin[a], hi = proxy->m_aabbMax[a];
+      const btScalar out = v < lo ? lo - v : v > hi ? v - hi : btScalar(0);
+      d2 += out * out;
+    }
+    if (d2 <= radius2) objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
 // Child indices (-1 for a plain object) of `other` that touch or penetrate the tested object.
 struct TouchingParts final : btCollisionWorld::ContactResultCallback {
   TouchingParts(const btCollisionObject* o, int* buffer, int capacity) : other(o), parts(buffer), cap(capacity) {}
@@ -254,6 +284,19 @@ void PairingBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
   m_deferedcollide = false;
 }
 
+// StepWorld ---------------------------------------------------------------------------------------
+
+int StepWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+  if (!stepShort) return btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+  if (btFuzzyZero(timeStep)) return 0;
+  getDispatchInfo().m_timeStep = timeStep;
+  getSolverInfo().m_timeStep = timeStep;
+  computeOverlappingPairs();
+  // Every pair has a free body on one side (see the broadphase groups): with none there are none.
+  assert(getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs() == 0);
+  return 1;
+}
+
 // Impl --------------------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
@@ -280,6 +323,7 @@ PhysicsWorld::Impl::~Impl() {
   for (Rigidbody* b : bodies) {
     if (b->body_) dynamics.removeRigidBody(b->body_.get());
     b->physics_ = nullptr;
+    b->proxy_ = nullptr;
     b->compoundMembers_.clear();
     b->riders_.clear();
   }
@@ -371,6 +415,8 @@ void PhysicsWorld::Impl::configureBody(Rigidbody& b) {
   btRigidBody& r = *b.body_;
   int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   const bool hasShape = !b.compoundMembers_.empty();
+  // Asleep as kinematic, its start pose was not kept (see pushBody).
+  if (b.stepsAsKinematic_ && !kinematicAwake) r.setInterpolationWorldTransform(r.getWorldTransform());
   b.stepsAsKinematic_ = b.isKinematic_ || (!b.useGravity_ && (b.constraints_ & RigidbodyConstraints::FreezeAll) ==
                                                                    RigidbodyConstraints::FreezeAll);
   setFree(b, !b.stepsAsKinematic_);
@@ -411,6 +457,7 @@ void PhysicsWorld::Impl::configureBody(Rigidbody& b) {
     btVector3 half = (mx - mn) * 0.5f;
     b.ccdRadius_ = std::max(0.005f, std::min({half.x(), half.y(), half.z()}) * 0.9f);
   }
+  keepLocalBox(b);
 }
 
 void PhysicsWorld::Impl::setFree(Rigidbody& b, bool free) {
@@ -451,7 +498,7 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody& b) {
   btRigidBody& r = *b.body_;
   const bool inWorld = r.isInWorld();
   if (inWorld) dynamics.removeRigidBody(&r);
-  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.compoundMembers_.size()));
+  auto compound = std::make_unique<BodyShape>(true, static_cast<int>(b.compoundMembers_.size()));
   Pose bodyPose = worldPose(*b.host_);
   btTransform inverseBody = toBt(bodyPose.position, bodyPose.rotation).inverse();
   for (Collider* c : b.compoundMembers_) {
@@ -474,6 +521,43 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody& b) {
     dynamics.addRigidBody(&r, group, mask);
     if (!b.useGravity_) r.setGravity(btVector3(0, 0, 0));
   }
+  b.proxy_ = r.getBroadphaseHandle();
+}
+
+// The compound's own box in the body's frame, as Bullet makes a compound's world box from it.
+void PhysicsWorld::Impl::keepLocalBox(Rigidbody& b) {
+  b.ownBox_ = b.stepsAsKinematic_ && !b.compoundMembers_.empty();
+  if (!b.ownBox_) return;
+  const auto& shape = static_cast<const BodyShape&>(*b.compound_);
+  btVector3 half = btScalar(0.5) * (shape.localBoxMax() - shape.localBoxMin());
+  const btVector3 centre = btScalar(0.5) * (shape.localBoxMax() + shape.localBoxMin());
+  half += btVector3(shape.getMargin(), shape.getMargin(), shape.getMargin());
+  b.boxHalf_ = fromBt(half);
+  b.boxCentre_ = fromBt(centre);
+}
+
+void PhysicsWorld::Impl::refreshBodyBox(Rigidbody& b) {
+  // Bodies stepped as kinematic are awake exactly while kinematicAwake (set only here).
+  if (!b.ownBox_) {
+    refreshBox(*b.body_);
+    return;
+  }
+  if (!b.proxy_ || (stepFollows && kinematicAwake)) return;
+  // Bullet's box of a compound moved to `t`, widened by the contact threshold as its own pass does.
+  const btTransform& t = b.body_->getWorldTransform();
+  const btMatrix3x3 abs = t.getBasis().absolute();
+  const btVector3 centre = t(toBt(b.boxCentre_));
+  const btVector3 extent = toBt(b.boxHalf_).dot3(abs[0], abs[1], abs[2]);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  btVector3 mn = centre - extent, mx = centre + extent;
+  mn -= threshold;
+  mx += threshold;
+  // Bullet's own pass takes a body out of the simulation whose box is absurdly large.
+  if (!((mx - mn).length2() < btScalar(1e12))) {
+    dynamics.updateSingleAabb(b.body_.get());
+    return;
+  }
+  broadphase.setAabb(b.proxy_, mn, mx, &dispatcher);
 }
 
 void PhysicsWorld::Impl::endPairsOf(const Collider& c) {
@@ -492,13 +576,20 @@ void PhysicsWorld::Impl::pushBody(Rigidbody& b) {
   const Quat rotation = o.rotation();
   const bool moved = position != b.syncedPosition_ || rotation != b.syncedRotation_;
   if (!(moved || b.pendingMove_ || b.pendingRotate_)) return;
-  btTransform t = toBt(b.pendingMove_ ? b.movePosition_ : position, b.pendingRotate_ ? b.moveRotation_ : rotation);
-  r.setWorldTransform(t);
+  const btTransform t = toBt(b.pendingMove_ ? b.movePosition_ : position, b.pendingRotate_ ? b.moveRotation_ : rotation);
+  // Straight into the pose: Bullet's setter also counts a revision nothing here reads, a cache
+  // line of its own.
+  r.getWorldTransform() = t;
   // A kinematic body keeps its previous pose as the start of this step's sweep, so that it
-  // gets a velocity and pushes; a dynamic body is placed. With nothing to push, all are placed.
-  if (!b.isKinematic_ || moved || !kinematicAwake) r.setInterpolationWorldTransform(t);
-  if (!b.stepsAsKinematic_) r.activate(true);
-  refreshBox(r);
+  // gets a velocity and pushes; a dynamic body is placed. With nothing to push, all are placed;
+  // asleep, a kinematic-stepped body's start pose is read by nothing and is reset on waking.
+  if (!b.stepsAsKinematic_) {
+    r.setInterpolationWorldTransform(t);
+    r.activate(true);
+  } else if (kinematicAwake && (!b.isKinematic_ || moved)) {
+    r.setInterpolationWorldTransform(t);
+  }
+  refreshBodyBox(b);
   b.syncedPosition_ = position;
   b.syncedRotation_ = rotation;
 }
@@ -517,34 +608,71 @@ void PhysicsWorld::Impl::pushPoses() {
   // static scenery cost nothing here.
   rescaled.clear();
   reshaped.clear();
+  // Each moved object is synced a few places after the take hands it over, its memory asked for
+  // in stages meanwhile: the body's own fields first, then (once those are here) its Bullet pose
+  // and broadphase entry. Without it every object of a crowd was a chain of waits, one read
+  // behind another; in order all the same.
+  constexpr std::size_t kDepth = 8, kHalf = 4;
+  struct Pending {
+    GameObject* object;
+    Rigidbody* body;
+  };
+  Pending ring[kDepth];
+  std::size_t taken = 0;
   world.takeMovedObjects([&](GameObject& o) {
-    // Each body and collider of ours hosted here holds one watch on the object: once that many are
-    // found, the rest of its behaviours (animators, brains, agents) need not be looked at. The body
-    // comes first and stands for its own members here, which then are not read at all.
-    int left = o.moveWatchers();
-    const auto& behaviours = o.behaviours();
-    for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
-      if (!o.mayBeBody(i)) continue;
-      if (Rigidbody* b = behaviours[i]->asRigidbody(); b && b->physics_ && b->host_ == &o) {
-        pushBody(*b);
-        left -= 1 + b->ownMembers_;
+    Rigidbody* body = firstBodyOf(o);
+    if (body) prefetchBytes(&body->physics_, kSyncedBytes);
+    if (taken >= kDepth) syncObject(*ring[taken % kDepth].object);
+    ring[taken % kDepth] = {&o, body};
+    if (taken >= kHalf)
+      if (const Rigidbody* b = ring[(taken - kHalf) % kDepth].body) {
+        if (b->body_) prefetchBytes(&b->body_->getWorldTransform(), sizeof(btTransform));
+        if (b->proxy_) prefetchBytes(b->proxy_, sizeof(btBroadphaseProxy));
       }
-    }
-    for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
-      if (!o.mayBePhysics(i) || (i < 64 && o.mayBeBody(i))) continue;
-      Collider* c = behaviours[i]->asCollider();
-      if (c && c->physics_ && c->host_ == &o && !(c->compoundIndex_ >= 0 && c->body_->host_ == &o)) {
-        syncCollider(c);
-        --left;
-      }
-    }
+    ++taken;
   });
+  for (std::size_t i = taken > kDepth ? taken - kDepth : 0; i < taken; ++i) syncObject(*ring[i % kDepth].object);
   for (Rigidbody* b : reshaped) {
     b->compound_->recalculateLocalAabb();
-    refreshBox(*b->body_);
+    keepLocalBox(*b);
+    refreshBodyBox(*b);
   }
   for (Collider* c : rescaled)
     if (c->physics_) c->physics_->rebuildCollider(*c);
+}
+
+Rigidbody* PhysicsWorld::Impl::firstBodyOf(const GameObject& o) {
+  const auto& behaviours = o.behaviours();
+  const std::size_t n = std::min<std::size_t>(behaviours.size(), 64);
+  for (std::size_t i = 0; i < n; ++i)
+    if (o.mayBeBody(i)) return static_cast<Rigidbody*>(behaviours[i].get());
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::syncObject(GameObject& o) {
+  // Each body and collider of ours hosted here holds one watch on the object: once that many are
+  // found, the rest of its behaviours (animators, brains, agents) need not be looked at. The body
+  // comes first and stands for its own members here, which then are not read at all.
+  int left = o.moveWatchers();
+  const auto& behaviours = o.behaviours();
+  for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
+    if (!o.mayBeBody(i)) continue;
+    // The first 64 slots' bits are exact: no need to ask the behaviour what it is.
+    Rigidbody* b = i < 64 ? static_cast<Rigidbody*>(behaviours[i].get()) : behaviours[i]->asRigidbody();
+    assert(b == behaviours[i]->asRigidbody());
+    if (b && b->physics_ && b->host_ == &o) {
+      pushBody(*b);
+      left -= 1 + b->ownMembers_;
+    }
+  }
+  for (std::size_t i = 0; i < behaviours.size() && left > 0; ++i) {
+    if (!o.mayBePhysics(i) || (i < 64 && o.mayBeBody(i))) continue;
+    Collider* c = behaviours[i]->asCollider();
+    if (c && c->physics_ && c->host_ == &o && !(c->compoundIndex_ >= 0 && c->body_->host_ == &o)) {
+      syncCollider(c);
+      --left;
+    }
+  }
 }
 
 void PhysicsWorld::Impl::syncCollider(Collider* c) {
@@ -820,6 +948,8 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
   b.velocity_ = fromBt(b.body_->getLinearVelocity());
   b.angularVelocity_ = fromBt(b.body_->getAngularVelocity());
   m.dynamics.removeRigidBody(b.body_.get());
+  b.proxy_ = nullptr;
+  b.ownBox_ = false;
   m.setFree(b, false);
   if (b.queuedMove_) std::erase(m.movedBodies, &b);
   b.queuedMove_ = b.pendingMove_ = b.pendingRotate_ = false;
@@ -861,7 +991,8 @@ void PhysicsWorld::syncTransforms() { impl_->pushPoses(); }
 void PhysicsWorld::simulate(float dt) {
   Impl& m = *impl_;
   // Bullet skips a step of (almost) no time, and with it the boxes: then the sync makes them all.
-  m.stepFollows = dt > 1e-6f;
+  m.dynamics.stepShort = m.dynamics.canStepShort(!m.freeBodies.empty());
+  m.stepFollows = dt > 1e-6f && !m.dynamics.stepShort;
   m.wakeKinematicIfNeeded();
   m.pushPoses();
   m.stepFollows = false;
@@ -944,7 +1075,7 @@ int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Ref<Colli
   btVector3 mn, mx;
   m.querySphere.getAabb(m.queryObject.getWorldTransform(), mn, mx);
   m.candidates.clear();
-  CollectObjects collect(m.candidates);
+  CollectNearBall collect(m.candidates, toBt(center), std::max(radius, 1e-4f));
   m.broadphase.aabbTest(mn, mx, collect);
   for (const btCollisionObject* o : m.candidates) {
     if (!filter.acceptsObject(o)) continue;

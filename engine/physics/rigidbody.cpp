@@ -190,7 +190,8 @@ void Rigidbody::sleep() {
 }
 
 void Rigidbody::wakeUp() {
-  if (body_ && !isKinematic_) body_->activate(true);
+  // Bodies stepped as kinematic are woken by the physics world when a free body could meet them.
+  if (body_ && !stepsAsKinematic_) body_->activate(true);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 class btRigidBody;
 class btCompoundShape;
 class btCollisionShape;
+struct btBroadphaseProxy;
 
 namespace engine {
 
@@ -111,6 +112,32 @@ class Rigidbody : public Behaviour {
   friend class PhysicsWorld;
   friend class Collider;
 
+  // What the physics sync reads of a moved body, together and first (two cache lines next to the
+  // behaviour's own flags): a crowd's bodies are synced every step. Valid while physics_ is set.
+  PhysicsWorld* physics_ = nullptr;
+  GameObject* host_ = nullptr;  // the owning object, while registered
+  std::unique_ptr<btRigidBody> body_;
+  btBroadphaseProxy* proxy_ = nullptr;  // body_'s broadphase entry while in the world
+  Vec3 syncedPosition_;
+  Quat syncedRotation_;
+  // Compound members hosted on the body's own object (a person's capsule) share its pose and
+  // scale: the body's sync stands for theirs, scale changes included.
+  int ownMembers_ = 0;
+  Vec3 syncedScale_ = Vec3::one();
+  // The compound's box in the body's frame, collision margin included (half size and centre): a
+  // body stepped as kinematic with a shape has its world box made from it by the sync (`ownBox_`),
+  // without Bullet's walk through the shape.
+  Vec3 boxHalf_;
+  Vec3 boxCentre_;
+  bool ownBox_ = false;
+  // Kinematic, or frozen on every axis with no gravity: nothing in a step can move it, so Bullet
+  // steps it as a kinematic body (it still stops and pushes free bodies) and its pose is never
+  // read back. Set by the physics world whenever the body is configured.
+  bool stepsAsKinematic_ = false;
+  bool pendingMove_ = false;
+  bool pendingRotate_ = false;
+  bool queuedMove_ = false;  // in the physics world's list of bodies with a move for the next step
+
   float mass_ = 1.0f;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
@@ -121,32 +148,16 @@ class Rigidbody : public Behaviour {
   Vec3 velocity_;         // kept while unregistered, applied on registration
   Vec3 angularVelocity_;
 
-  // Registration state, never copied. Valid while physics_ is set.
-  PhysicsWorld* physics_ = nullptr;
-  std::unique_ptr<btRigidBody> body_;
+  // The rest of the registration state, never copied.
   std::unique_ptr<btCompoundShape> compound_;
   std::unique_ptr<btCollisionShape> emptyShape_;  // used while no solid collider is attached
   std::vector<Collider*> compoundMembers_;         // by compound child index
   std::vector<Collider*> riders_;                  // attached triggers and concave volumes
-  GameObject* host_ = nullptr;  // the owning object, while registered
   int slot_ = -1;
-  // Kinematic, or frozen on every axis with no gravity: nothing in a step can move it, so Bullet
-  // steps it as a kinematic body (it still stops and pushes free bodies) and its pose is never
-  // read back. Set by the physics world whenever the body is configured.
-  bool stepsAsKinematic_ = false;
   int freeSlot_ = -1;     // index in the physics world's list of bodies the step moves, else -1
-  bool queuedMove_ = false;  // in the physics world's list of bodies with a move for the next step
   float ccdRadius_ = 0;  // units; 0: discrete
-  bool pendingMove_ = false;
-  bool pendingRotate_ = false;
   Vec3 movePosition_;
   Quat moveRotation_;
-  Vec3 syncedPosition_;
-  Quat syncedRotation_;
-  // Compound members hosted on the body's own object (a person's capsule) share its pose and
-  // scale: the body's sync stands for theirs, scale changes included.
-  int ownMembers_ = 0;
-  Vec3 syncedScale_ = Vec3::one();
 };
 
 }  // namespace engine

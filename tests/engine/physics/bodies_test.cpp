@@ -353,5 +353,48 @@ TEST_F(Bodies, VolumesMovedWhileNothingCouldMeetThemStillMeetBodiesMadeOrMetLate
   EXPECT_GT(other->position().x, 16.2f) << "pushed by the wall, now at x " << wall->position().x;
 }
 
+// With no free body about, a body nothing can move has its box made by the sync from the box its
+// compound keeps in the body's frame, and the short step makes no boxes at all: the boxes must
+// follow the body's turns, its parts' moves and sizes, and a controller's object moved by code.
+TEST_F(Bodies, BoxesFollowTurnsPartsSizesAndControllersWhileNoFreeBodyIsAbout) {
+  auto rig = w().createObject("Rig");
+  rig->setPosition({0, 1, 0});
+  rig->addComponent<Rigidbody>()->setIsKinematic(true);
+  auto arm = w().createObject("Arm", rig);
+  arm->setLocalPosition({5, 0, 0});
+  auto armBox = arm->addComponent<BoxCollider>();
+  auto person = w().createObject("Person");
+  person->setPosition({-10, 0, 0});
+  person->addComponent<CharacterController>();
+  auto hitAt = [&](Vec3 at) -> std::string {
+    auto hit = physics().raycast(Vec3{at.x, 20, at.z}, {0, -1, 0}, 40);
+    return hit ? hit->collider->go().name() : "";
+  };
+  auto armAt = [&](Vec3 local) { return rig->position() + rig->rotation() * local; };
+  for (const bool freeBody : {false, true}) {
+    SCOPED_TRACE(freeBody ? "a free body about" : "no free body");
+    if (freeBody) ball("Ball", {30, 0.5f, 30}, 0.5f, false);
+    rig->setRotation(Quat::identity());
+    arm->setLocalPosition({5, 0, 0});
+    armBox->setSize({5, 1, 1});  // its far end at 7.5 units out
+    steps(1);
+    EXPECT_EQ(hitAt(armAt({7.3f, 0, 0})), "Arm");
+    rig->setRotation(Quat::euler(0, 60, 0));
+    steps(1);
+    EXPECT_EQ(hitAt(armAt({7.3f, 0, 0})), "Arm") << "turned with its body";
+    EXPECT_EQ(hitAt({7.3f, 0, 0}), "");
+    arm->setLocalPosition({8, 0, 0});
+    steps(1);
+    EXPECT_EQ(hitAt(armAt({10.3f, 0, 0})), "Arm") << "moved on its body";
+    armBox->setSize({7, 1, 1});
+    rig->setRotation(Quat::euler(0, 120, 0));
+    steps(1);
+    EXPECT_EQ(hitAt(armAt({11.3f, 0, 0})), "Arm") << "grown and turned";
+    person->setPosition({-10, 0, freeBody ? -10.0f : 10.0f});
+    steps(1);
+    EXPECT_EQ(hitAt(person->position()), "Person") << "the controller's volume moved with its object";
+  }
+}
+
 }  // namespace
 }  // namespace physics_test
