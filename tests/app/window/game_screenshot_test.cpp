@@ -156,11 +156,13 @@ TEST(WindowRun, SecondsAndFramesEndItAndAScriptedEscapePauses) {
   if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
   const fs::path dir = fs::temp_directory_path() / ("sniper-window-run-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::ofstream(dir / "s.txt") << "at 0.1 tap ok\nat 0.5 press Escape\n";
+  // Early in game time: a window frame's time step is the real time it took, and on a fast machine
+  // 90 frames of this small window pass in under 0.3 s.
+  std::ofstream(dir / "s.txt") << "at 0.05 tap ok\nat 0.15 press Escape\n";
   const std::string base = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SNIPER_APP_PATH) +
                            " --mode campaign --level 1 --width 320 --height 180 --data-dir " + (dir / "data").string() +
                            " --script " + (dir / "s.txt").string() + " --report " + (dir / "r.json").string();
-  for (const char* limit : {"--seconds 1.5", "--frames 90"}) {
+  for (const char* limit : {"--seconds 1.5", "--frames 120"}) {
     SCOPED_TRACE(limit);
     fs::remove(dir / "r.json");
     const auto t0 = std::chrono::steady_clock::now();
