@@ -129,6 +129,12 @@ class RefList final : public RefSlot {
   bool empty() const { return items_.empty(); }
   void resize(std::size_t n) { items_.resize(n); }
   Ref<T> operator[](std::size_t i) const { return Ref<T>(items_[i]); }
+  // The object at i when it is present, else null: a per-frame read that makes no Ref (whose copy
+  // writes the target's count block, a cache line of another object, twice per read).
+  T* present(std::size_t i) const {
+    T* p = items_[i].get();
+    return p && objectAlive(p) ? p : nullptr;
+  }
   void set(std::size_t i, const Ref<T>& r) { items_[i] = r.shared(); }
   void erase(std::size_t i) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i)); }
   // Removes every entry whose object is absent.

@@ -124,6 +124,14 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// Panels, bars and the touch buttons' faces are plain colour: no texel to fetch, which is most of
+// what a blended HUD pixel costs a software rasteriser.
+constexpr const char* kUiPlainFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 unsigned compile(GLenum kind, const char* body, std::string* error) {
   unsigned s = glCreateShader(kind);
   const char* parts[] = {kHeader, body};
@@ -289,13 +297,13 @@ GlRenderer::~GlRenderer() {
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-  for (unsigned p : {meshProgram_, skyProgram_, uiProgram_})
+  for (unsigned p : {meshProgram_, skyProgram_, uiProgram_, uiPlainProgram_})
     if (p) glDeleteProgram(p);
 }
 
 std::size_t GlRenderer::ownedGlObjects() const {
   std::size_t n = 3 * meshes_.size() + textures_.size();  // a vertex array and two buffers a mesh
-  for (unsigned id : {meshProgram_, skyProgram_, uiProgram_, emptyVao_, uiVao_, uiVbo_, instanceVbo_,
+  for (unsigned id : {meshProgram_, skyProgram_, uiProgram_, uiPlainProgram_, emptyVao_, uiVao_, uiVbo_, instanceVbo_,
                       fontTexture_.id, boldTexture_.id})
     if (id) ++n;
   return n;
@@ -305,7 +313,8 @@ bool GlRenderer::init(std::string* error) {
   meshProgram_ = makeProgram(programStore_, "mesh", kMeshVertex, kMeshFragment, &programsFromStore_, error);
   skyProgram_ = makeProgram(programStore_, "sky", kSkyVertex, kSkyFragment, &programsFromStore_, error);
   uiProgram_ = makeProgram(programStore_, "ui", kUiVertex, kUiFragment, &programsFromStore_, error);
-  if (!meshProgram_ || !skyProgram_ || !uiProgram_) return false;
+  uiPlainProgram_ = makeProgram(programStore_, "uiplain", kUiVertex, kUiPlainFragment, &programsFromStore_, error);
+  if (!meshProgram_ || !skyProgram_ || !uiProgram_ || !uiPlainProgram_) return false;
   // Looked up once: a name lookup per draw costs more than the draw's own calls on a software driver.
   meshUniforms_ = {loc(meshProgram_, "uViewProjection"),
                    loc(meshProgram_, "uToSun"),         loc(meshProgram_, "uSunColor"),
@@ -316,6 +325,7 @@ bool GlRenderer::init(std::string* error) {
                   loc(skyProgram_, "uTop"),     loc(skyProgram_, "uHorizon"), loc(skyProgram_, "uBelow")};
   uiScreenUniform_ = loc(uiProgram_, "uScreen");
   uiTextureUniform_ = loc(uiProgram_, "uTexture");
+  uiPlainScreenUniform_ = loc(uiPlainProgram_, "uScreen");
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &uiVao_);
@@ -705,11 +715,6 @@ void GlRenderer::render(engine::World& world, int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(uiProgram_);
-  glUniformMatrix4fv(uiScreenUniform_, 1, GL_FALSE,
-                     Mat4::screen(static_cast<float>(width), static_cast<float>(height)).m.data());
-  glUniform1i(uiTextureUniform_, 0);
-  glActiveTexture(GL_TEXTURE0);
   // The GUI (crosshair) lies under the UI; the on-screen touch buttons lie over everything, so they
   // stay visible over the scope's black surround.
   drawGui(world);
@@ -732,39 +737,80 @@ const GlRenderer::Texture* GlRenderer::texture(const std::string& picture) {
 }
 
 void GlRenderer::quad(engine::Rect r, float u0, float v0, float u1, float v1, engine::Color c, unsigned textureId) {
-  if (textureId != uiTexture_) {
-    flushUi();
-    uiTexture_ = textureId;
-  }
   float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
   UiVertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a},
       d{x1, y1, u1, v1, c.r, c.g, c.b, c.a}, e{x0, y1, u0, v1, c.r, c.g, c.b, c.a};
-  uiVertices_.insert(uiVertices_.end(), {a, b, d, a, d, e});
+  const UiVertex corners[] = {a, b, d, a, d, e};
+  uiShape(corners, 6, {std::min(x0, x1), std::min(y0, y1), std::abs(r.width), std::abs(r.height)}, textureId);
+}
+
+void GlRenderer::uiShape(const UiVertex* vertices, std::size_t count, engine::Rect area, unsigned textureId) {
+  auto overlaps = [](const engine::Rect& p, const engine::Rect& q) {
+    // Rectangles that only touch share no pixel: a pixel centre on a shared edge is one side's.
+    return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
+  };
+  if (textureId == 0) {
+    // Drawn before the layer's textured shapes: only while it covers none of them.
+    for (const auto& t : layerTexturedAreas_)
+      if (overlaps(t, area)) {
+        closeUiLayer();
+        break;
+      }
+    layerPlain_.insert(layerPlain_.end(), vertices, vertices + count);
+    return;
+  }
+  if (layerRuns_.empty() || layerRuns_.back().texture != textureId)
+    layerRuns_.push_back({textureId, layerTextured_.size(), 0});
+  layerTextured_.insert(layerTextured_.end(), vertices, vertices + count);
+  layerRuns_.back().count += count;
+  layerTexturedAreas_.push_back(area);
+}
+
+void GlRenderer::closeUiLayer() {
+  if (!layerPlain_.empty()) {
+    uiRuns_.push_back({0, uiVertices_.size(), layerPlain_.size()});
+    uiVertices_.insert(uiVertices_.end(), layerPlain_.begin(), layerPlain_.end());
+  }
+  const std::size_t base = uiVertices_.size();
+  for (const UiRun& r : layerRuns_) uiRuns_.push_back({r.texture, base + r.first, r.count});
+  uiVertices_.insert(uiVertices_.end(), layerTextured_.begin(), layerTextured_.end());
+  layerPlain_.clear();
+  layerTextured_.clear();
+  layerRuns_.clear();
+  layerTexturedAreas_.clear();
 }
 
 void GlRenderer::flushUi() {
+  closeUiLayer();
   if (uiVertices_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, uiTexture_);
+  const Mat4 screen = Mat4::screen(static_cast<float>(width_), static_cast<float>(height_));
+  glUseProgram(uiPlainProgram_);
+  glUniformMatrix4fv(uiPlainScreenUniform_, 1, GL_FALSE, screen.m.data());
+  glUseProgram(uiProgram_);
+  glUniformMatrix4fv(uiScreenUniform_, 1, GL_FALSE, screen.m.data());
+  glUniform1i(uiTextureUniform_, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  // The whole HUD's vertices in one buffer, sent once; its runs are drawn from it in order.
   streamBuffer(GL_ARRAY_BUFFER, uiVertices_.data(), uiVertices_.size() * sizeof(UiVertex));
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size()));
-  ++drawCalls_;
+  bool plain = false;
+  unsigned bound = 0;
+  for (const UiRun& r : uiRuns_) {
+    if ((r.texture == 0) != plain) {
+      plain = r.texture == 0;
+      glUseProgram(plain ? uiPlainProgram_ : uiProgram_);
+    }
+    if (!plain && r.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = r.texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+    ++drawCalls_;
+  }
   glBindVertexArray(0);
   uiVertices_.clear();
+  uiRuns_.clear();
 }
 
-void GlRenderer::drawRect(engine::Rect rect, engine::Color colour) {
-  // With the text's own texture, so that panels and their labels go out in one batch.
-  const bool bold = uiTexture_ == boldTexture_.id && boldTexture_.id && bold_.solidU() >= 0;
-  const Font& f = bold ? bold_ : font_;
-  const unsigned id = bold ? boldTexture_.id : fontTexture_.id;
-  if (id && f.solidU() >= 0) {
-    quad(rect, f.solidU(), f.solidV(), f.solidU(), f.solidV(), colour, id);
-    return;
-  }
-  drawPicture(rect, "white", colour);
-}
+void GlRenderer::drawRect(engine::Rect rect, engine::Color colour) { quad(rect, 0, 0, 0, 0, colour, 0); }
 
 void GlRenderer::drawPicture(engine::Rect rect, const std::string& picture, engine::Color tint, float fill) {
   const Texture* t = texture(picture);
@@ -852,29 +898,23 @@ void GlRenderer::drawText(engine::Rect rect, const engine::ParsedText& text, flo
 }
 
 void GlRenderer::triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c, unsigned textureId) {
-  if (textureId != uiTexture_) {
-    flushUi();
-    uiTexture_ = textureId;
-  }
-  uiVertices_.insert(uiVertices_.end(), {a, b, c});
+  const float x0 = std::min({a.x, b.x, c.x}), y0 = std::min({a.y, b.y, c.y});
+  const UiVertex corners[] = {a, b, c};
+  uiShape(corners, 3, {x0, y0, std::max({a.x, b.x, c.x}) - x0, std::max({a.y, b.y, c.y}) - y0}, textureId);
 }
 
 void GlRenderer::drawImage(const engine::Image& image, engine::Rect rect) {
-  // A plain image (no picture) is drawn from the text's solid texel, as panels are, so that it goes
-  // out in one batch with the labels around it instead of switching textures twice.
-  const bool bold = uiTexture_ == boldTexture_.id && boldTexture_.id && bold_.solidU() >= 0;
-  const Font& solidFont = bold ? bold_ : font_;
-  const unsigned solidId = bold ? boldTexture_.id : fontTexture_.id;
-  const bool plain = image.sprite.empty() && solidId && solidFont.solidU() >= 0;
-  const Texture* t = plain ? nullptr : image.sprite.empty() ? texture("white") : texture(image.sprite);
+  // A plain image (no picture) is plain colour, like a panel.
+  const bool plain = image.sprite.empty();
+  const Texture* t = plain ? nullptr : texture(image.sprite);
   if (!plain && !t) {
     drawPicture(rect, image.sprite, image.color);  // reports the missing name once
     return;
   }
-  const unsigned id = plain ? solidId : t->id;
-  // Texture coordinates, or the solid texel for a plain image.
-  auto u = [&](float at) { return plain ? solidFont.solidU() : at; };
-  auto v = [&](float at) { return plain ? solidFont.solidV() : at; };
+  const unsigned id = plain ? 0 : t->id;
+  // Texture coordinates, unused for a plain image.
+  auto u = [&](float at) { return plain ? 0.0f : at; };
+  auto v = [&](float at) { return plain ? 0.0f : at; };
   if (!plain && image.preserveAspect && t->width > 0 && t->height > 0 && rect.width > 0 && rect.height > 0) {
     float k = std::min(rect.width / t->width, rect.height / t->height);
     float w = t->width * k, h = t->height * k;

@@ -127,7 +127,12 @@ class GlRenderer {
   GpuMesh* upload(const std::shared_ptr<const engine::Mesh>& mesh);
   void dropExpiredMeshes();
   const Texture* texture(const std::string& picture);
+  // `textureId` 0 is plain colour.
   void quad(engine::Rect rect, float u0, float v0, float u1, float v1, engine::Color c, unsigned textureId);
+  // Adds a HUD shape (whole triangles) covering `area` to the current layer.
+  void uiShape(const UiVertex* vertices, std::size_t count, engine::Rect area, unsigned textureId);
+  void closeUiLayer();
+  // Draws the frame's HUD.
   void flushUi();
   void drawGui(engine::World& world);
   void drawUi(engine::World& world);
@@ -135,12 +140,12 @@ class GlRenderer {
   void drawImage(const engine::Image& image, engine::Rect rect);
   void triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c, unsigned textureId);
 
-  unsigned meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+  unsigned meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0, uiPlainProgram_ = 0;
   ProgramStore programStore_;
   int programsFromStore_ = 0;
   MeshUniforms meshUniforms_;
   SkyUniforms skyUniforms_;
-  int uiScreenUniform_ = -1, uiTextureUniform_ = -1;
+  int uiScreenUniform_ = -1, uiTextureUniform_ = -1, uiPlainScreenUniform_ = -1;
   std::vector<DrawItem> drawList_;         // the current camera's, reused every frame
   std::vector<Instance> instances_;        // the draw list's, in its order
   std::vector<engine::Camera*> cameras_;   // this frame's, in depth order
@@ -150,8 +155,19 @@ class GlRenderer {
   Texture fontTexture_, boldTexture_;
   PictureRegistry pictures_;
   Font font_, bold_;
-  std::vector<UiVertex> uiVertices_;
-  unsigned uiTexture_ = 0;
+  // The HUD goes out in layers: a layer's plain shapes in one draw with the program that fetches
+  // no texels, then its textured ones (text, pictures) in the order given. A plain shape that would
+  // cover a textured one of the layer starts a new layer, so the picture is what drawing every
+  // shape in order gives.
+  struct UiRun {
+    unsigned texture;  // 0: plain
+    std::size_t first, count;
+  };
+  std::vector<UiVertex> uiVertices_;  // the closed layers', in draw order
+  std::vector<UiRun> uiRuns_;
+  std::vector<UiVertex> layerPlain_, layerTextured_;
+  std::vector<UiRun> layerRuns_;  // into layerTextured_
+  std::vector<engine::Rect> layerTexturedAreas_;
   int width_ = 0, height_ = 0;
   int meshDraws_ = 0;
   int drawCalls_ = 0;

@@ -86,7 +86,7 @@ void EnemyAdvanced::update() {
       if (timethink <= 0.0f) {
         if (!POS.empty()) {
           index = w.random().range(0, static_cast<int>(POS.size()));
-          if (POS[static_cast<std::size_t>(index)]) targetPosition = POS[static_cast<std::size_t>(index)]->position();
+          if (const auto* point = POS.present(static_cast<std::size_t>(index))) targetPosition = point->position();
         }
         timethink = w.random().range(AiDelayMin, AiDelayMax);
         state = w.random().range(0, 2);

@@ -72,15 +72,16 @@ void EnemyAI::SetWayPointTarget() {
 void EnemyAI::SearchForPlayer() {
   auto& hits = searchHits();
   engine::PhysicsWorld::of(world()).overlapSphere(go().position(), detectRange, hits);
+  // Each search meets every body near by, so the test reads the hit's object in place (no handle
+  // is made, whose count changes would write to that object's memory) until one is wanted.
   for (const auto& c : hits) {
     if (!c) continue;
-    // A zone of a body answers for the body: its root carries the tag.
-    auto o = c->gameObject();
-    const std::string& tag = o->tag();
-    const bool wanted = (tag == "Player" && !ignorePlayer) || tag == "civilian" || tag == "Vehicle";
-    if (!wanted) continue;
-    if (o.get() == &go()) continue;
-    SetTarget(o);
+    // A zone of a body answers for the body: its root carries the tag. A collider that is present
+    // has its object.
+    const engine::GameObject* o = c->ownerAddress();
+    const bool wanted = (o->compareTag("Player") && !ignorePlayer) || o->compareTag("civilian") || o->compareTag("Vehicle");
+    if (!wanted || o == &go()) continue;
+    SetTarget(c->gameObject());
     return;
   }
 }

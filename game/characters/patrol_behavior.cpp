@@ -14,8 +14,8 @@ void PatrolBehavior::onEnable() {
 
 engine::Vec3 PatrolBehavior::GetCurrentDestination() const {
   const auto i = static_cast<std::size_t>(std::max(0, patrolPointIndex));
-  if (i >= walkPoints.size() || !walkPoints[i]) return go().position();
-  return walkPoints[i]->position();
+  const engine::GameObject* point = i < walkPoints.size() ? walkPoints.present(i) : nullptr;
+  return point ? point->position() : go().position();
 }
 
 void PatrolBehavior::setMoving(bool moving) {

@@ -11,8 +11,8 @@
 
 engine::Vec3 WalkHandle::GetCurrentDestination() const {
   const auto i = static_cast<std::size_t>(std::max(0, patrolPointIndex));
-  if (i >= patrolPoints.size() || !patrolPoints[i]) return go().position();
-  return patrolPoints[i]->position();
+  const engine::GameObject* point = i < patrolPoints.size() ? patrolPoints.present(i) : nullptr;
+  return point ? point->position() : go().position();
 }
 
 void WalkHandle::ChooseNextDestination() {

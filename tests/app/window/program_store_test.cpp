@@ -85,10 +85,10 @@ TEST_F(ProgramStoreTest, LaterRenderersTakeTheProgramsBackAndDrawTheSame) {
   int fromStore = -1;
   const auto compiled = drawWithNewRenderer(&fromStore);
   EXPECT_EQ(fromStore, 0);
-  for (const char* name : {"mesh", "sky", "ui"}) EXPECT_TRUE(fs::exists(folder_ / (std::string(name) + ".bin"))) << name;
+  for (const char* name : {"mesh", "sky", "ui", "uiplain"}) EXPECT_TRUE(fs::exists(folder_ / (std::string(name) + ".bin"))) << name;
 
   const auto stored = drawWithNewRenderer(&fromStore);
-  EXPECT_EQ(fromStore, 3);
+  EXPECT_EQ(fromStore, 4);
   EXPECT_TRUE(compiled == stored) << "the programs from their binaries draw another picture";
   // Not a blank frame: the box and the bar are there.
   std::size_t coloured = 0;
@@ -130,9 +130,9 @@ TEST_F(ProgramStoreTest, DamagedOrForeignFilesAreCompiledAgainAndReplaced) {
     SCOPED_TRACE(what);
     writeFile(file, damage(good));
     drawWithNewRenderer(&fromStore);
-    EXPECT_EQ(fromStore, 2) << "the damaged program was compiled, the other two taken back";
+    EXPECT_EQ(fromStore, 3) << "the damaged program was compiled, the other three taken back";
     drawWithNewRenderer(&fromStore);
-    EXPECT_EQ(fromStore, 3) << "the file was written again";
+    EXPECT_EQ(fromStore, 4) << "the file was written again";
   }
   EXPECT_FALSE(fs::exists(folder_ / "mesh.bin.part"));
 }
