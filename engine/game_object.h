@@ -179,11 +179,13 @@ class GameObject final : public Object {
   // Systems that mirror world poses watch objects (World::watchMoves); a watched object queues
   // itself once on the first change after each World::takeMovedObjects.
   int moveWatchers_ = 0;
-  World* world_;
+  // The world pose before the local one: a read of another object's position (a route point, a
+  // target) then needs the first of its lines only, or the first two.
+  mutable WorldPose worldPose_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
-  mutable WorldPose worldPose_;
+  World* world_;
   std::weak_ptr<GameObject> parent_;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Behaviour>> behaviours_;

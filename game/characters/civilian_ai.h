@@ -13,16 +13,17 @@ class CivilianAI : public engine::Behaviour, public ReportedCharacter {
   CivilianAI() = default;
   CivilianAI(const CivilianAI&) = default;
 
+  // Read by every frame's hooks first (a civilian without a route reads nothing else).
+  engine::Ref<engine::GameObject> target;  // the way point walked to; absent once the route ended
+  engine::Ref<engine::Rigidbody> rb;
   engine::Ref<engine::Animator> animator;  // receives "move"
   engine::Ref<engine::GameObject> waypoint;  // its children in order are the route
   float minDistance = 1.0f;  // arrival radius, units
   float speed = 4.0f;        // velocity = forward x speed x 10 x physics step
   bool useYAxis = false;     // aim at a point's true height instead of the civilian's own
   bool loop = true;
-  engine::Ref<engine::Rigidbody> rb;
   int points = 0;
   int count = 0;
-  engine::Ref<engine::GameObject> target;  // the way point walked to; absent once the route ended
   engine::Quat rot;
 
   void start() override;

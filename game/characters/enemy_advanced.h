@@ -22,16 +22,23 @@ class EnemyAdvanced : public engine::Behaviour, public GroundWalk, public Report
   EnemyAdvanced() = default;
   EnemyAdvanced(const EnemyAdvanced&) = default;
 
+  // Read by every frame's update, so kept together after the bases (fewer cache lines a frame).
   engine::Ref<engine::NavMeshAgent> NavAgent;
+  engine::Ref<engine::GameObject> Target;
+  engine::Ref<engine::Animator> animator;
+  std::vector<std::string> TargetTag{"Player"};
   engine::Vec3 movePosition;
   bool canmove = false;
-  engine::Ref<engine::Animator> animator;
-  engine::RefList<engine::GameObject> POS;  // patrol points
-  std::vector<std::string> TargetTag{"Player"};
   bool Rush = false;
   float DetectDistance = 30.0f;
   float MoveToDistance = 20.0f;
   float AttackDistance = 10.0f;
+
+ private:
+  bool firing_ = false;
+
+ public:
+  engine::RefList<engine::GameObject> POS;  // patrol points
   engine::Ref<engine::GameObject> MuzzlePoint;
   engine::Ref<engine::GameObject> Projectile;  // template
   float ShootDelay = 0.5f;   // seconds
@@ -40,7 +47,6 @@ class EnemyAdvanced : public engine::Behaviour, public GroundWalk, public Report
   float ShootSpread = 10.0f; // hundredths of a unit per axis
   engine::Ref<engine::GameObject> ShootFX;  // template
   double shoottemp = 0.0;
-  engine::Ref<engine::GameObject> Target;
   std::string SoundShoot;
   engine::Ref<engine::AudioSource> Audio;
   int index = 0;
@@ -65,5 +71,4 @@ class EnemyAdvanced : public engine::Behaviour, public GroundWalk, public Report
   void blend(engine::Vec3 towards, float dt);
   int shots_ = 0;
   bool frozen_ = false;
-  bool firing_ = false;
 };

@@ -19,8 +19,13 @@ class EnemyAI : public engine::Behaviour, public ReportedCharacter {
   EnemyAI() = default;
   EnemyAI(const EnemyAI&) = default;
 
-  engine::Ref<engine::GameObject> mainModel;  // carries the driven animator
+  // Read by every frame's update, so kept together after the bases: a patrol touches a few cache
+  // lines of this object instead of one in every 64 bytes of it.
+  engine::Ref<engine::GameObject> player;  // the current target
+  engine::Ref<engine::GameObject> wayPointTarget;
+  engine::Ref<engine::GameObject> wayPoint;  // its children in order are the route
   engine::Ref<engine::Animator> animator;
+  double next = 1.0;  // scaled clock time of the next allowed search
   bool isWalk = false;
   bool isRun = false;
   bool isIdle = false;
@@ -30,23 +35,25 @@ class EnemyAI : public engine::Behaviour, public ReportedCharacter {
   bool runner = false;  // set to !attacker before the first frame
   bool alarmPlayer = true;
   bool ignorePlayer = false;
-  float walkSpeed = 1.5f;  // units per second on the route
-  float runSpeed = 5.0f;   // units per second chasing or fleeing
   float dist = 0.0f;
   float detectRange = 20.0f;    // units
   float attackDistance = 10.0f; // units; also the agent's stopping distance when chasing
+
+ private:
+  int movementX_ = 0;
+
+ public:
+  engine::Ref<engine::GameObject> mainModel;  // carries the driven animator
+  float walkSpeed = 1.5f;  // units per second on the route
+  float runSpeed = 5.0f;   // units per second chasing or fleeing
   float attackDelay = 2.0f;     // seconds
   int attackDamage = 10;
-  engine::Ref<engine::GameObject> player;  // the current target
-  engine::Ref<engine::GameObject> wayPoint;  // its children in order are the route
   engine::Ref<engine::GameObject> fleePoint;
   bool wayPointLoop = true;
   int wayPoints = 0;
   int wayPointCount = 0;
   bool isInitialized = false;
-  engine::Ref<engine::GameObject> wayPointTarget;
   engine::Ref<engine::Rigidbody> rb;
-  double next = 1.0;  // scaled clock time of the next allowed search
   std::string attackSound;
   engine::Ref<engine::NavMeshAgent> agent;
 
@@ -77,7 +84,6 @@ class EnemyAI : public engine::Behaviour, public ReportedCharacter {
   void setMovementX(float value);
   bool hasTarget() const { return player && !player->destroyed(); }
 
-  int movementX_ = 0;
   bool frozen_ = false;
   bool fled_ = false;
   bool attacking_ = false;  // an attack routine is between its blow and its cooldown's end

@@ -14,14 +14,15 @@ class DamageManager : public engine::Behaviour {
   DamageManager() = default;
   DamageManager(const DamageManager&) = default;
 
+  // Current health; set to maxHp before the first frame; may go below 0. First, beside the
+  // base's fields: the frame's update reads nothing else.
+  int hp = 100;
+  int maxHp = 100;
   // Ragdoll templates; one picked at random on death. Empty: no ragdoll.
   engine::RefList<engine::GameObject> deadbody;
   float DeadBodyLifeTime = 60.0f;  // seconds the ragdoll stays
   // Only the first clip plays. Empty: silent.
   std::vector<std::string> hitsound;
-  // Current health; set to maxHp before the first frame; may go below 0.
-  int hp = 100;
-  int maxHp = 100;
   // Points this body pays when killed; bonuses of scoring hits add to it.
   int GiveScore = 10;
   // Distance value of the last bullet hit, handed to the scorer (units).

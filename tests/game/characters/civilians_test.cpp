@@ -91,6 +91,29 @@ TEST_F(Bystanders, RouteWalkerPausesTwoToFiveSecondsAtEachPointAndMayStopAtTheLa
   EXPECT_NEAR(p->go().position().z, 5.0f, 0.1f);
 }
 
+// Both route walks read their point where it is each frame: a point that moves is followed, and
+// one that is destroyed leaves the walker heading for where it stands.
+TEST_F(Bystanders, RouteWalksFollowAMovedPointAndHoldWhenItIsGone) {
+  auto p = walker({{0, 0, 10}});
+  auto animal = w().createObject("Animal")->addComponent<WalkHandle>();
+  animal->patrolPoints = route({{5, 0, 10}});
+  frames(2);
+  ASSERT_EQ(p->patrolBehaviorState, PatrolBehavior::PatrolBehaviorState::MovingToNextPatrolPoint);
+  EXPECT_EQ(p->GetCurrentDestination(), (Vec3{0, 0, 10}));
+  EXPECT_EQ(animal->GetCurrentDestination(), (Vec3{5, 0, 10}));
+  p->walkPoints[0]->setPosition({10, 0, 0});
+  animal->patrolPoints[0]->setPosition({-10, 0, 0});
+  frames(1);
+  EXPECT_EQ(p->GetCurrentDestination(), (Vec3{10, 0, 0}));
+  EXPECT_EQ(animal->GetCurrentDestination(), (Vec3{-10, 0, 0}));
+  EXPECT_GT(p->go().position().x, 0.0f) << "turned to the point's new place";
+  w().destroy(p->walkPoints[0]);
+  w().destroy(animal->patrolPoints[0]);
+  frames(1);
+  EXPECT_EQ(p->GetCurrentDestination(), p->go().position());
+  EXPECT_EQ(animal->GetCurrentDestination(), animal->go().position());
+}
+
 TEST_F(Bystanders, RouteWalkerClimbsStraightTowardsAPointAbove) {
   auto p = walker({{0, 4, 4}});
   frames(1);
