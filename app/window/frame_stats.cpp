@@ -17,6 +17,11 @@ FrameStats summarise(std::vector<double> ms) {
   return s;
 }
 
+double framePeriod(int refreshHz) {
+  const int hz = refreshHz > 0 ? std::clamp(refreshHz, 30, 240) : 60;
+  return 1.0 / hz;
+}
+
 std::string formatBench(const FrameStats& s) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "median frame ms: %.3f  p99: %.3f", s.medianMs, s.p99Ms);

@@ -1,5 +1,5 @@
 #pragma once
-// Frame times of a run, for the bench summary printed at exit.
+// Frame times of a run, for the bench summary printed at exit, and the pace frames keep.
 
 #include <string>
 #include <vector>
@@ -13,5 +13,11 @@ struct FrameStats {
 
 FrameStats summarise(std::vector<double> frameMs);
 std::string formatBench(const FrameStats& s);  // "median frame ms: X  p99: Y"
+
+// Seconds a shown frame lasts at least: one refresh of the display (`refreshHz` as the monitor
+// reports it; 0 or nonsense, as a virtual display gives, counts as 60 Hz), kept within 30-240 Hz.
+// Where the swap does not wait for the display, the frame loop sleeps the rest of it, so that
+// the game does not spin a core and every frame's step stays a real fraction of a second.
+double framePeriod(int refreshHz);
 
 }  // namespace app

@@ -81,6 +81,12 @@ int runWindow(WindowOptions& options, engine::World& world) {
     glfwMakeContextCurrent(window);
   }
   glfwSwapInterval(offscreen || options.bench ? 0 : 1);
+  // A bench measures frames unpaced; a replay keeps its recorded lengths itself.
+  const bool paced = !offscreen && !options.bench && !options.replay;
+  GLFWmonitor* shownOn = monitor ? monitor : glfwGetPrimaryMonitor();
+  const GLFWvidmode* shownMode = shownOn ? glfwGetVideoMode(shownOn) : nullptr;
+  const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(framePeriod(shownMode ? shownMode->refreshRate : 0)));
 
   int code = 0;
   {
@@ -234,6 +240,7 @@ int runWindow(WindowOptions& options, engine::World& world) {
       else glfwSwapBuffers(window);
       frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       if (last_frame || glfwWindowShouldClose(window) || world.device().quitRequested()) break;
+      if (paced) std::this_thread::sleep_until(start + period);
     }
     if (options.bench) std::printf("%s\n", formatBench(summarise(frameMs)).c_str());
   }

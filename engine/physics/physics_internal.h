@@ -197,8 +197,8 @@ struct PhysicsWorld::Impl {
   void syncCollider(Collider* c);
   // The sync of one moved object: its body, then its colliders the body does not stand for.
   void syncObject(GameObject& o);
-  // The object's first body slot's behaviour (not checked for registration), or null.
-  static Rigidbody* firstBodyOf(const GameObject& o);
+  // Where the object's list of behaviours holds its first body (among the first 64), or null.
+  static const std::shared_ptr<Behaviour>* firstBodySlot(const GameObject& o);
   // Bytes of a body's fields the sync reads, from physics_ on.
   static constexpr std::size_t kSyncedBytes = 112;
   void pullPoses();

@@ -126,11 +126,19 @@ struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
   }
 };
 
-struct CollectObjects final : btBroadphaseAabbCallback {
-  explicit CollectObjects(std::vector<const btCollisionObject*>& out) : objects(out) {}
+// The objects whose broadphase boxes overlap a box. The tree's leaves are fattened towards their
+// motion, so many candidates it finds lie clear of the box: for objects whose boxes are made
+// whenever they move (all but free bodies, which a step moves after making theirs; see
+// CollectNearBall) their own boxes decide before their memory is touched.
+struct CollectNearBox final : btBroadphaseAabbCallback {
+  CollectNearBox(std::vector<const btCollisionObject*>& out, const btVector3& mn, const btVector3& mx)
+      : objects(out), lo(mn), hi(mx) {}
   std::vector<const btCollisionObject*>& objects;
+  btVector3 lo, hi;
   bool process(const btBroadphaseProxy* proxy) override {
-    objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (proxy->m_collisionFilterGroup == kGroupDynamic ||
+        TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
+      objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     return true;
   }
 };
@@ -303,10 +311,13 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
   dynamics.setGravity(btVector3(0, -9.81f, 0));
   // Static volumes keep their boxes until they are moved; only moving objects are refreshed.
   dynamics.setForceUpdateAllAabbs(false);
-  // A moved box is re-filed in the broadphase tree only once it leaves its fattened box; fattened
-  // by half its size towards where it moves, a walker's box (2-5 cm a step) is re-filed every
-  // 10-20 steps instead of every 2-3, at the price of slightly looser boxes for queries.
-  broadphase.setVelocityPrediction(0.5f);
+  // A moved box is re-filed in the broadphase tree only once it leaves its fattened box (a walk
+  // from the tree's root and back, node by node: in a crowd of thousands the dearest part of the
+  // sync). Fattened by twice its half size towards where it moves, a walker's box (2-5 cm a step)
+  // is re-filed about once in 40 steps (by half its size: once in 13; not at all: every 2-3). The
+  // looser leaves only let more candidates into queries, and the sphere and trigger queries drop
+  // those by their own boxes before touching them.
+  broadphase.setVelocityPrediction(2.0f);
   queryObject.setCollisionShape(&querySphere);
   pairs.reserve(64);
 }
@@ -609,26 +620,30 @@ void PhysicsWorld::Impl::pushPoses() {
   rescaled.clear();
   reshaped.clear();
   // Each moved object is synced a few places after the take hands it over, its memory asked for
-  // in stages meanwhile: the body's own fields first, then (once those are here) its Bullet pose
-  // and broadphase entry. Without it every object of a crowd was a chain of waits, one read
-  // behind another; in order all the same.
-  constexpr std::size_t kDepth = 8, kHalf = 4;
+  // in stages meanwhile, each once the one before has arrived: the slot of its body in its list of
+  // behaviours, the body's own fields, then its Bullet pose and broadphase entry. Without it each
+  // object of a crowd was a chain of waits, one read behind another. In order all the same.
+  constexpr std::size_t kDepth = 9, kStage = 3;
   struct Pending {
     GameObject* object;
-    Rigidbody* body;
+    const std::shared_ptr<Behaviour>* slot;  // its first body's, or null
   };
   Pending ring[kDepth];
   std::size_t taken = 0;
   world.takeMovedObjects([&](GameObject& o) {
-    Rigidbody* body = firstBodyOf(o);
-    if (body) prefetchBytes(&body->physics_, kSyncedBytes);
-    if (taken >= kDepth) syncObject(*ring[taken % kDepth].object);
-    ring[taken % kDepth] = {&o, body};
-    if (taken >= kHalf)
-      if (const Rigidbody* b = ring[(taken - kHalf) % kDepth].body) {
+    const std::shared_ptr<Behaviour>* slot = firstBodySlot(o);
+    if (slot) __builtin_prefetch(slot);
+    if (taken >= kStage)
+      if (const auto* s1 = ring[(taken - kStage) % kDepth].slot)
+        prefetchBytes(&static_cast<const Rigidbody*>(s1->get())->physics_, kSyncedBytes);
+    if (taken >= 2 * kStage)
+      if (const auto* s2 = ring[(taken - 2 * kStage) % kDepth].slot) {
+        const auto* b = static_cast<const Rigidbody*>(s2->get());
         if (b->body_) prefetchBytes(&b->body_->getWorldTransform(), sizeof(btTransform));
         if (b->proxy_) prefetchBytes(b->proxy_, sizeof(btBroadphaseProxy));
       }
+    if (taken >= kDepth) syncObject(*ring[taken % kDepth].object);
+    ring[taken % kDepth] = {&o, slot};
     ++taken;
   });
   for (std::size_t i = taken > kDepth ? taken - kDepth : 0; i < taken; ++i) syncObject(*ring[i % kDepth].object);
@@ -641,11 +656,11 @@ void PhysicsWorld::Impl::pushPoses() {
     if (c->physics_) c->physics_->rebuildCollider(*c);
 }
 
-Rigidbody* PhysicsWorld::Impl::firstBodyOf(const GameObject& o) {
+const std::shared_ptr<Behaviour>* PhysicsWorld::Impl::firstBodySlot(const GameObject& o) {
   const auto& behaviours = o.behaviours();
   const std::size_t n = std::min<std::size_t>(behaviours.size(), 64);
   for (std::size_t i = 0; i < n; ++i)
-    if (o.mayBeBody(i)) return static_cast<Rigidbody*>(behaviours[i].get());
+    if (o.mayBeBody(i)) return &behaviours[i];
   return nullptr;
 }
 
@@ -781,7 +796,7 @@ void PhysicsWorld::Impl::findTriggerPairs() {
     btVector3 mn, mx;
     t.object_->getCollisionShape()->getAabb(t.object_->getWorldTransform(), mn, mx);
     candidates.clear();
-    CollectObjects collect(candidates);
+    CollectNearBox collect(candidates, mn, mx);
     broadphase.aabbTest(mn, mx, collect);
     for (const btCollisionObject* o : candidates) {
       if (o == t.object_.get()) continue;

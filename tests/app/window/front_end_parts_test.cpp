@@ -117,6 +117,12 @@ TEST(Sounds, RecordedPlaysBecomeVoices) {
   EXPECT_TRUE(v.loop);
 }
 
+TEST(FrameStatsTest, ShownFramesLastOneRefreshOfTheDisplay) {
+  for (auto [hz, period] : {std::pair{60, 1.0 / 60}, {144, 1.0 / 144}, {0, 1.0 / 60}, {-5, 1.0 / 60},
+                            {1, 1.0 / 30}, {1000, 1.0 / 240}})
+    EXPECT_DOUBLE_EQ(app::framePeriod(hz), period) << hz << " Hz";
+}
+
 TEST(FrameStatsTest, MedianAndP99) {
   EXPECT_DOUBLE_EQ(app::summarise({}).medianMs, 0);
   EXPECT_DOUBLE_EQ(app::summarise({3, 1, 2}).medianMs, 2);
