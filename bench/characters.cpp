@@ -175,12 +175,14 @@ double median(std::vector<double> v) {
 // The 2,000/1,000 ratio with both levels in one process, run in turn in blocks of frames: a
 // neighbour on the shared machine that slows one block slows the other size's next block as much,
 // so the ratio holds still where figures of separate runs minutes apart swing by half. Each block
-// is 0.5 s of game time; its first frames warm the caches for that level and are not counted.
-// `ms_1000`/`ms_2000` are the medians of the blocks' CPU ms per frame, `ratio` their quotient.
+// counts one second of game time (60 frames): the soldiers search once a second, so every block
+// holds exactly one round of searches, as a second of play does; its first frames warm the caches
+// for that level and are not counted. `ms_1000`/`ms_2000` are the medians of the blocks' CPU ms
+// per frame, `ratio` their quotient.
 void BM_CharactersRatio(benchmark::State& state) {
   const bool bodies = state.range(0) != 0;
   Level small(1000, bodies), large(2000, bodies);
-  constexpr int kWarm = 10, kCounted = 30;
+  constexpr int kWarm = 10, kCounted = 60;
   std::vector<double> perFrameSmall, perFrameLarge;
   const auto block = [&](Level& level, std::vector<double>& out) {
     for (int i = 0; i < kWarm; ++i) level.world.frame(1.0f / 60.0f);
@@ -206,7 +208,7 @@ BENCHMARK(BM_CharactersRatio)
     ->ArgNames({"bodies"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(100);
+    ->Iterations(60);
 
 }  // namespace
 
