@@ -28,16 +28,25 @@ Vec3 projectOnPlane(Vec3 v, Vec3 n) {
   return v - n * (dot(v, n) / sq);
 }
 
-Quat Quat::angleAxis(float deg, Vec3 axis) {
-  Vec3 a = axis.normalized();
-  float h = deg * kDeg2Rad * 0.5f;
-  float s = std::sin(h);
-  return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+namespace {
+
+// A turn about an axis already of unit length. No turn (the unmoved axes of most Euler angles: a
+// person's limbs swing about one) needs no sine and cosine: sin(+-0) is +-0 and cos(+-0) is 1, so
+// the result is the same to the bit.
+Quat turnAbout(float deg, Vec3 unitAxis) {
+  const float h = deg * kDeg2Rad * 0.5f;
+  const float s = h == 0.0f ? h : std::sin(h);
+  const float c = h == 0.0f ? 1.0f : std::cos(h);
+  return {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, c};
 }
 
+}  // namespace
+
+Quat Quat::angleAxis(float deg, Vec3 axis) { return turnAbout(deg, axis.normalized()); }
+
 Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
-  // Applied Z first, then X, then Y: q = qy * qx * qz.
-  return angleAxis(yDeg, Vec3::up()) * angleAxis(xDeg, Vec3::right()) * angleAxis(zDeg, Vec3::forward());
+  // Applied Z first, then X, then Y: q = qy * qx * qz. The three axes are exactly of unit length.
+  return turnAbout(yDeg, Vec3::up()) * turnAbout(xDeg, Vec3::right()) * turnAbout(zDeg, Vec3::forward());
 }
 
 Quat Quat::normalized() const {
