@@ -19,7 +19,7 @@ FrameStats summarise(std::vector<double> ms) {
 
 double framePeriod(int refreshHz) {
   const int hz = refreshHz > 0 ? std::clamp(refreshHz, 30, 240) : 60;
-  return 1.0 / hz;
+  return 0.9 / hz;
 }
 
 std::string formatBench(const FrameStats& s) {

@@ -117,9 +117,9 @@ TEST(Sounds, RecordedPlaysBecomeVoices) {
   EXPECT_TRUE(v.loop);
 }
 
-TEST(FrameStatsTest, ShownFramesLastOneRefreshOfTheDisplay) {
-  for (auto [hz, period] : {std::pair{60, 1.0 / 60}, {144, 1.0 / 144}, {0, 1.0 / 60}, {-5, 1.0 / 60},
-                            {1, 1.0 / 30}, {1000, 1.0 / 240}})
+TEST(FrameStatsTest, ShownFramesLastNearlyOneRefreshOfTheDisplay) {
+  for (auto [hz, period] : {std::pair{60, 0.9 / 60}, {144, 0.9 / 144}, {0, 0.9 / 60}, {-5, 0.9 / 60},
+                            {1, 0.9 / 30}, {1000, 0.9 / 240}})
     EXPECT_DOUBLE_EQ(app::framePeriod(hz), period) << hz << " Hz";
 }
 

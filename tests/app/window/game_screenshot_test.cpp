@@ -156,8 +156,8 @@ TEST(WindowRun, SecondsAndFramesEndItAndAScriptedEscapePauses) {
   if (!testing_support::ensureDisplay(&why)) SNIPER_SKIP_GROUP("window", why);
   const fs::path dir = fs::temp_directory_path() / ("sniper-window-run-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  // Early in game time: a window frame's time step is the real time it took, at least one refresh
-  // of the display (60 Hz on a virtual one), so 120 frames give the script 2 s or more.
+  // Early in game time: a window frame's time step is the real time it took, at least nine
+  // tenths of a refresh of the display (60 Hz on a virtual one): 120 frames give the script 1.8 s.
   std::ofstream(dir / "s.txt") << "at 0.05 tap ok\nat 0.15 press Escape\n";
   const std::string base = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SNIPER_APP_PATH) +
                            " --mode campaign --level 1 --width 320 --height 180 --data-dir " + (dir / "data").string() +
