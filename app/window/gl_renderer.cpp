@@ -911,10 +911,7 @@ void GlRenderer::drawImage(const engine::Image& image, engine::Rect rect) {
     drawPicture(rect, image.sprite, image.color);  // reports the missing name once
     return;
   }
-  const unsigned id = plain ? 0 : t->id;
-  // Texture coordinates, unused for a plain image.
-  auto u = [&](float at) { return plain ? 0.0f : at; };
-  auto v = [&](float at) { return plain ? 0.0f : at; };
+  const unsigned id = plain ? 0 : t->id;  // a plain image's texture coordinates are not read
   if (!plain && image.preserveAspect && t->width > 0 && t->height > 0 && rect.width > 0 && rect.height > 0) {
     float k = std::min(rect.width / t->width, rect.height / t->height);
     float w = t->width * k, h = t->height * k;
@@ -925,17 +922,17 @@ void GlRenderer::drawImage(const engine::Image& image, engine::Rect rect) {
   engine::Color c = image.color;
   switch (image.fillMethod) {
     case engine::FillMethod::None:
-      quad(rect, u(0), v(0), u(1), v(1), c, id);
+      quad(rect, 0, 0, 1, 1, c, id);
       break;
     case engine::FillMethod::Horizontal:
-      if (image.fillOrigin == 0) quad({rect.x, rect.y, rect.width * f, rect.height}, u(0), v(0), u(f), v(1), c, id);
-      else quad({rect.x + rect.width * (1 - f), rect.y, rect.width * f, rect.height}, u(1 - f), v(0), u(1), v(1), c, id);
+      if (image.fillOrigin == 0) quad({rect.x, rect.y, rect.width * f, rect.height}, 0, 0, f, 1, c, id);
+      else quad({rect.x + rect.width * (1 - f), rect.y, rect.width * f, rect.height}, 1 - f, 0, 1, 1, c, id);
       break;
     case engine::FillMethod::Vertical:
       // Screen y grows downwards: origin 0 (bottom) keeps the lower part.
       if (image.fillOrigin == 0)
-        quad({rect.x, rect.y + rect.height * (1 - f), rect.width, rect.height * f}, u(0), v(1 - f), u(1), v(1), c, id);
-      else quad({rect.x, rect.y, rect.width, rect.height * f}, u(0), v(0), u(1), v(f), c, id);
+        quad({rect.x, rect.y + rect.height * (1 - f), rect.width, rect.height * f}, 0, 1 - f, 1, 1, c, id);
+      else quad({rect.x, rect.y, rect.width, rect.height * f}, 0, 0, 1, f, c, id);
       break;
     case engine::FillMethod::Radial360: {
       // A fan clockwise from the top; the cut is circular, which suits the round gauges it is used for.
@@ -943,10 +940,10 @@ void GlRenderer::drawImage(const engine::Image& image, engine::Rect rect) {
       float cx = rect.x + rect.width * 0.5f, cy = rect.y + rect.height * 0.5f;
       auto vertex = [&](float a) {
         float s = std::sin(a), co = std::cos(a);
-        return UiVertex{cx + s * rect.width * 0.5f, cy - co * rect.height * 0.5f, u(0.5f + 0.5f * s), v(0.5f - 0.5f * co),
+        return UiVertex{cx + s * rect.width * 0.5f, cy - co * rect.height * 0.5f, 0.5f + 0.5f * s, 0.5f - 0.5f * co,
                         c.r, c.g, c.b, c.a};
       };
-      UiVertex centre{cx, cy, u(0.5f), v(0.5f), c.r, c.g, c.b, c.a};
+      UiVertex centre{cx, cy, 0.5f, 0.5f, c.r, c.g, c.b, c.a};
       int steps = std::max(1, static_cast<int>(std::ceil(kSteps * f)));
       float total = 2 * engine::kPi * f;
       for (int i = 0; i < steps; ++i) triangle(centre, vertex(total * i / steps), vertex(total * (i + 1) / steps), id);
