@@ -1079,12 +1079,14 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Ve
   return h;
 }
 
-int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Ref<Collider>>& out, LayerMask mask,
-                                QueryTriggers triggers) {
-  out.clear();
-  if (!(radius >= 0.0f)) return 0;
-  Impl& m = *impl_;
-  QueryFilter filter{mask, triggers == QueryTriggers::Collide};
+namespace {
+
+// The volumes touching or inside a ball, handed to `take` candidate by candidate in the
+// broadphase's order (a body's parts in the order its test finds them); `take` returns true to
+// end the query. `worth(o)` is asked first of each candidate that passes the filter's object test:
+// one it turns down is dropped before its exact test.
+template <class Worth, class Take>
+void overlapBall(PhysicsWorld::Impl& m, Vec3 center, float radius, const QueryFilter& filter, Worth worth, Take take) {
   m.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
   m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
   btVector3 mn, mx;
@@ -1092,51 +1094,66 @@ int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Ref<Colli
   m.candidates.clear();
   CollectNearBall collect(m.candidates, toBt(center), std::max(radius, 1e-4f));
   m.broadphase.aabbTest(mn, mx, collect);
+  const btVector3 ball = toBt(center);
+  // Whether a convex shape's bounding ball lies wholly inside the query ball (1), wholly apart
+  // from it (0), or across its surface (-1): a wide search ball holds whole bodies.
+  auto bounds = [&](const btCollisionShape& shape, const btTransform& t) {
+    btVector3 local;
+    btScalar r;
+    shape.getBoundingSphere(local, r);
+    const btScalar d = (t * local - ball).length();
+    return d + r <= radius ? 1 : d > radius + r ? 0 : -1;
+  };
   for (const btCollisionObject* o : m.candidates) {
-    if (!filter.acceptsObject(o)) continue;
-    if (o->getUserIndex() == kOwnerCollider && o->getCollisionShape()->isConcave()) {
+    if (!filter.acceptsObject(o) || !worth(o)) continue;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (o->getUserIndex() == kOwnerCollider && shape->isConcave()) {
       Collider* c = PhysicsWorld::Impl::colliderOf(o, -1);
       if (!c || !filter.accepts(*c)) continue;
       BallTouchesFaces faces;
-      faces.centre = o->getWorldTransform().invXform(toBt(center));
+      faces.centre = o->getWorldTransform().invXform(ball);
       faces.radius2 = radius * radius;
       // First the faces straight above and below the centre (a ball resting on the ground touches
       // those), then everything in reach.
-      const auto* concave = static_cast<const btConcaveShape*>(o->getCollisionShape());
+      const auto* concave = static_cast<const btConcaveShape*>(shape);
       const btScalar narrow = std::min(radius, 0.5f);
       const btVector3 column(narrow, radius, narrow), reach(radius, radius, radius);
       concave->processAllTriangles(&faces, faces.centre - column, faces.centre + column);
       if (!faces.touches && narrow < radius)
         concave->processAllTriangles(&faces, faces.centre - reach, faces.centre + reach);
-      if (faces.touches) out.emplace_back(sharedOf(*c));
+      if (faces.touches && take(*c)) return;
       continue;
     }
-    // Convex volumes whose bounding balls lie wholly inside the query ball, or wholly apart from
-    // it, are decided without the exact test (a wide search ball holds whole bodies).
-    const btVector3 ball = toBt(center);
-    auto bounds = [&](const btCollisionShape& shape, const btTransform& t) {
-      btVector3 local;
-      btScalar r;
-      shape.getBoundingSphere(local, r);
-      const btScalar d = (t * local - ball).length();
-      return d + r <= radius ? 1 : d > radius + r ? 0 : -1;  // inside, apart, or either
-    };
-    const std::size_t before = out.size();
+    // Convex volumes decided by their bounding balls skip the exact test.
     int decided = -1;
-    if (o->getUserIndex() == kOwnerBody && o->getCollisionShape()->isCompound()) {
-      const auto& compound = *static_cast<const btCompoundShape*>(o->getCollisionShape());
+    if (o->getUserIndex() == kOwnerBody && shape->isCompound()) {
+      const auto& compound = *static_cast<const btCompoundShape*>(shape);
+      const int n = compound.getNumChildShapes();
+      int inside[kMaxParts];
+      int count = 0;
       decided = 1;
-      for (int i = 0; i < compound.getNumChildShapes() && decided >= 0; ++i) {
+      for (int i = 0; i < n; ++i) {
         const int side = bounds(*compound.getChildShape(i), o->getWorldTransform() * compound.getChildTransform(i));
-        if (side < 0) decided = -1;
-        else if (side == 1)
-          if (Collider* c = PhysicsWorld::Impl::colliderOf(o, i); c && filter.accepts(*c)) out.emplace_back(sharedOf(*c));
+        if (side < 0) {
+          decided = -1;
+          break;
+        }
+        if (side == 1 && count++ < kMaxParts) inside[count - 1] = i;
       }
-      if (decided < 0) out.resize(before);
-    } else if (o->getUserIndex() == kOwnerCollider && o->getCollisionShape()->isConvex()) {
-      decided = bounds(*o->getCollisionShape(), o->getWorldTransform());
+      if (decided == 1) {
+        for (int i = 0, k = 0; i < n && k < count; ++i) {
+          // Past the buffer (a body of more parts than it holds), the parts are sided again.
+          if (k < kMaxParts ? inside[k] != i
+                            : bounds(*compound.getChildShape(i), o->getWorldTransform() * compound.getChildTransform(i)) != 1)
+            continue;
+          ++k;
+          if (Collider* c = PhysicsWorld::Impl::colliderOf(o, i); c && filter.accepts(*c) && take(*c)) return;
+        }
+      }
+    } else if (o->getUserIndex() == kOwnerCollider && shape->isConvex()) {
+      decided = bounds(*shape, o->getWorldTransform());
       if (decided == 1)
-        if (Collider* c = PhysicsWorld::Impl::colliderOf(o, -1); c && filter.accepts(*c)) out.emplace_back(sharedOf(*c));
+        if (Collider* c = PhysicsWorld::Impl::colliderOf(o, -1); c && filter.accepts(*c) && take(*c)) return;
     }
     if (decided >= 0) continue;
     int parts[kMaxParts];
@@ -1144,10 +1161,49 @@ int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Ref<Colli
     m.dynamics.contactPairTest(&m.queryObject, const_cast<btCollisionObject*>(o), touching);
     for (int i = 0; i < touching.count; ++i) {
       Collider* c = PhysicsWorld::Impl::colliderOf(o, parts[i]);
-      if (c && filter.accepts(*c)) out.emplace_back(sharedOf(*c));
+      if (c && filter.accepts(*c) && take(*c)) return;
     }
   }
+}
+
+}  // namespace
+
+int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Ref<Collider>>& out, LayerMask mask,
+                                QueryTriggers triggers) {
+  out.clear();
+  if (!(radius >= 0.0f)) return 0;
+  const QueryFilter filter{mask, triggers == QueryTriggers::Collide};
+  overlapBall(
+      *impl_, center, radius, filter, [](const btCollisionObject*) { return true; },
+      [&](Collider& c) {
+        out.emplace_back(sharedOf(c));
+        return false;
+      });
   return static_cast<int>(out.size());
+}
+
+Collider* PhysicsWorld::firstInSphere(Vec3 center, float radius, ColliderTest wanted, LayerMask mask,
+                                      QueryTriggers triggers) {
+  if (!(radius >= 0.0f)) return nullptr;
+  const QueryFilter filter{mask, triggers == QueryTriggers::Collide};
+  // A candidate none of whose volumes is wanted can't hold the answer: it is dropped before its
+  // exact test (a soldier's search meets mostly the crowd it walks in, and the ground).
+  auto worth = [&](const btCollisionObject* o) {
+    if (o->getUserIndex() == kOwnerCollider) return wanted(*static_cast<const Collider*>(o->getUserPointer()));
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape->isCompound()) return false;  // a body without parts reports nothing
+    const int n = static_cast<const btCompoundShape*>(shape)->getNumChildShapes();
+    for (int i = 0; i < n; ++i)
+      if (Collider* c = Impl::colliderOf(o, i); c && filter.accepts(*c) && wanted(*c)) return true;
+    return false;
+  };
+  Collider* found = nullptr;
+  overlapBall(*impl_, center, radius, filter, worth, [&](Collider& c) {
+    if (!wanted(c)) return false;
+    found = &c;
+    return true;
+  });
+  return found;
 }
 
 std::vector<Ref<Collider>> PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask mask,

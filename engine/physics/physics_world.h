@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "engine/math.h"
@@ -82,6 +83,19 @@ class PhysicsWorld final : public WorldSystem {
                                            QueryTriggers triggers = QueryTriggers::Ignore);
   int overlapSphere(Vec3 center, float radius, std::vector<Ref<Collider>>& out, LayerMask mask = kAllLayers,
                     QueryTriggers triggers = QueryTriggers::Ignore);
+  // The first volume of overlapSphere's list for which `wanted(const Collider&)` holds, or null:
+  // the volume a first-match loop over that list finds, without the exact shape tests of the
+  // volumes ahead of it that `wanted` turns down (a search in a crowd meets many it doesn't want).
+  // `wanted` may be asked about a volume more than once, in any order; it must give the same
+  // answer each time and must neither query nor change the world.
+  template <class Wanted>
+  Collider* overlapSphereFirst(Vec3 center, float radius, Wanted&& wanted, LayerMask mask = kAllLayers,
+                               QueryTriggers triggers = QueryTriggers::Ignore) {
+    using W = std::remove_reference_t<Wanted>;
+    const ColliderTest test{const_cast<void*>(static_cast<const void*>(&wanted)),
+                            [](void* f, const Collider& c) { return static_cast<bool>((*static_cast<W*>(f))(c)); }};
+    return firstInSphere(center, radius, test, mask, triggers);
+  }
 
   // Pushes the poses of objects moved by game code to Bullet now, so that queries made before the
   // next step see them. Costs a pass over every volume; the step does it anyway.
@@ -104,6 +118,13 @@ class PhysicsWorld final : public WorldSystem {
   Impl& impl() { return *impl_; }
 
  private:
+  struct ColliderTest {
+    void* context;
+    bool (*test)(void*, const Collider&);
+    bool operator()(const Collider& c) const { return test(context, c); }
+  };
+  Collider* firstInSphere(Vec3 center, float radius, ColliderTest wanted, LayerMask mask, QueryTriggers triggers);
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,7 +1,6 @@
 #include "game/characters/enemy_ai.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -10,14 +9,6 @@
 #include "engine/world.h"
 #include "game/combat/damage_manager.h"
 #include "game/core/game_play.h"
-
-namespace {
-// Reused by every search: the overlap fills it without allocating once it has grown.
-std::vector<engine::Ref<engine::Collider>>& searchHits() {
-  static std::vector<engine::Ref<engine::Collider>> hits;
-  return hits;
-}
-}  // namespace
 
 void EnemyAI::Initialize() {
   if (mainModel) animator = mainModel->getComponent<engine::Animator>();
@@ -70,20 +61,18 @@ void EnemyAI::SetWayPointTarget() {
 }
 
 void EnemyAI::SearchForPlayer() {
-  auto& hits = searchHits();
-  engine::PhysicsWorld::of(world()).overlapSphere(go().position(), detectRange, hits);
   // Each search meets every body near by, so the test reads the hit's object in place (no handle
-  // is made, whose count changes would write to that object's memory) until one is wanted.
-  for (const auto& c : hits) {
-    if (!c) continue;
-    // A zone of a body answers for the body: its root carries the tag. A collider that is present
-    // has its object.
-    const engine::GameObject* o = c->ownerAddress();
-    const bool wanted = (o->compareTag("Player") && !ignorePlayer) || o->compareTag("civilian") || o->compareTag("Vehicle");
-    if (!wanted || o == &go()) continue;
-    SetTarget(c->gameObject());
-    return;
-  }
+  // is made, whose count changes would write to that object's memory), and the volumes it turns
+  // down are never tested exactly. A zone of a body answers for the body: its root carries the
+  // tag. A collider that is present has its object.
+  const engine::GameObject* self = &go();
+  const engine::Collider* hit =
+      engine::PhysicsWorld::of(world()).overlapSphereFirst(self->position(), detectRange, [&](const engine::Collider& c) {
+        const engine::GameObject* o = c.ownerAddress();
+        const bool wanted = (o->compareTag("Player") && !ignorePlayer) || o->compareTag("civilian") || o->compareTag("Vehicle");
+        return wanted && o != self;
+      });
+  if (hit) SetTarget(hit->gameObject());
 }
 
 void EnemyAI::SetTarget(const engine::Ref<engine::GameObject>& target) {

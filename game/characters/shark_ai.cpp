@@ -133,22 +133,18 @@ void SharkAI::fixedUpdate() {
 }
 
 void SharkAI::SearchForPlayer() {
-  auto& physics = engine::PhysicsWorld::of(world());
-  physics.overlapSphere(go().position(), detectRange, nearby_);
-  for (const auto& c : nearby_) {
-    if (!c) continue;
-    const engine::GameObject& o = c->go();
-    const bool isPlayer = o.compareTag("Player") && !ignorePlayer;
-    if (!isPlayer && !o.compareTag("civilian")) continue;
-    player = o.self();
-    isIdle = false;
-    isWalk = false;
-    isRun = true;
-    if (roaming_) stopRoutine(roaming_);
-    roaming_ = 0;
-    break;
-  }
-  nearby_.clear();  // keeps the room, lets go of the colliders
+  const engine::Collider* hit = engine::PhysicsWorld::of(world()).overlapSphereFirst(
+      go().position(), detectRange, [&](const engine::Collider& c) {
+        const engine::GameObject& o = c.go();
+        return (o.compareTag("Player") && !ignorePlayer) || o.compareTag("civilian");
+      });
+  if (!hit) return;
+  player = hit->go().self();
+  isIdle = false;
+  isWalk = false;
+  isRun = true;
+  if (roaming_) stopRoutine(roaming_);
+  roaming_ = 0;
 }
 
 void SharkAI::SetTarget(const engine::Ref<engine::GameObject>& target) {

@@ -5,7 +5,6 @@
 // axis (no navigation mesh); a ground predator keeps its tilt locked.
 
 #include <string>
-#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/game_object.h"
@@ -85,8 +84,6 @@ class SharkAI : public engine::Behaviour, public ReportedCharacter {
   bool hasTarget() const { return static_cast<bool>(player); }
 
   engine::RoutineId roaming_ = 0;
-  // The search's results, kept between searches so that searching does not allocate.
-  std::vector<engine::Ref<engine::Collider>> nearby_;
   int movementX_ = 0;
   bool frozen_ = false;
   bool wasKinematic_ = false;

@@ -1,6 +1,9 @@
 // Ray casts, sweeps and overlaps: what they hit, in what order, and what they leave out.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "physics_scene.h"
 
 namespace physics_test {
@@ -172,6 +175,97 @@ TEST_F(Queries, OverlapSphereOverGroundAndBodiesOfParts) {
   EXPECT_EQ(names({5, 20, 10}, 6.0f), (Names{"FarPart", "NearPart"})) << "across the ball's surface";
   EXPECT_EQ(names({5, 20, 10}, 12.0f), (Names{"FarPart", "NearPart"})) << "both wholly inside";
   EXPECT_EQ(names({5, 20, 10}, 5.4f), Names{"NearPart"});
+}
+
+// A search for the first wanted volume gives what a first-match loop over the whole overlap list
+// gives, whatever it skips to get there: a crowd of bodies of parts (some across the ball's
+// surface, some wholly inside), character capsules, loose volumes, triggers, masked layers, a
+// falling body and uneven ground, searched with tests that want few, many, all or none.
+TEST_F(Queries, OverlapSphereFirstFindsWhatTheFullListsFirstMatchFinds) {
+  auto field = std::make_shared<HeightField>(13, 13, 2.0f, 0.0f);
+  for (int r = 0; r < 13; ++r)
+    for (int c = 0; c < 13; ++c) field->at(c, r) = static_cast<float>((c * 7 + r * 3) % 5) * 0.4f;
+  auto ground = w().createObject("Ground");
+  ground->setTag("civilian");
+  ground->addComponent<TerrainCollider>()->setHeightField(field);
+
+  const char* tags[] = {"Untagged", "civilian", "Player", "Enemy"};
+  // Spread over the ground's 24 x 24 units by a fixed scatter (the same every run).
+  auto spot = [](int i, float y) {
+    return Vec3{static_cast<float>((i * 37) % 23) + 0.5f, y, static_cast<float>((i * 53) % 23) + 0.5f};
+  };
+  int n = 0;
+  auto name = [&](const char* kind) { return std::string(kind) + std::to_string(n++); };
+  for (int i = 0; i < 10; ++i) {  // bodies of three parts, the parts tagged apart from their root
+    auto body = w().createObject(name("Body"));
+    body->setTag(tags[i % 4]);
+    body->setPosition(spot(i, 2.5f));
+    auto rb = body->addComponent<Rigidbody>();
+    rb->setUseGravity(false);
+    rb->setIsKinematic(i % 3 != 0);
+    for (int k = 0; k < 3; ++k) {
+      auto part = w().createObject(name("Part"), body);
+      part->setTag(tags[(i + k) % 4]);
+      part->setLocalPosition({1.2f * static_cast<float>(k) - 1.2f, 0.3f * static_cast<float>(k), 0});
+      if (k == 1) part->addComponent<BoxCollider>()->setSize({0.8f, 1.6f, 0.8f});
+      else part->addComponent<SphereCollider>()->setRadius(0.4f);
+      if (i % 5 == 4 && k == 2) part->getComponent<SphereCollider>()->setIsTrigger(true);
+    }
+  }
+  for (int i = 10; i < 30; ++i) {  // people: upright capsules on kinematic bodies
+    auto person = w().createObject(name("Person"));
+    person->setTag(tags[i % 4]);
+    person->setPosition(spot(i, 1.0f));
+    person->addComponent<Rigidbody>()->setIsKinematic(true);
+    person->addComponent<CapsuleCollider>()->setCenter({0, 1, 0});
+  }
+  for (int i = 30; i < 45; ++i) {  // loose volumes: walls, zones, and a masked layer
+    auto o = box(name("Loose"), spot(i, 1.0f), {1.0f + static_cast<float>(i % 3), 2, 1}, i % 5 == 0 ? 3 : 0,
+                 i % 4 == 1);
+    o->setTag(tags[i % 4]);
+  }
+  auto falling = ball(name("Falling"), spot(45, 6.0f), 0.6f);
+  falling->setTag("Player");
+  steps(3);
+
+  using Test = std::function<bool(const Collider&)>;
+  const std::pair<const char*, Test> tests[] = {
+      {"civilian", [](const Collider& c) { return c.go().compareTag("civilian"); }},
+      {"Player", [](const Collider& c) { return c.go().compareTag("Player"); }},
+      {"Player or civilian", [](const Collider& c) { return c.go().compareTag("Player") || c.go().compareTag("civilian"); }},
+      {"parts", [](const Collider& c) { return c.go().name().starts_with("Part"); }},
+      {"odd names", [](const Collider& c) { return std::hash<std::string>{}(c.go().name()) % 2 == 1; }},
+      {"all", [](const Collider&) { return true; }},
+      {"none", [](const Collider&) { return false; }},
+  };
+  std::vector<Ref<Collider>> list;
+  int found = 0, notFirst = 0, cases = 0;
+  for (const auto& [label, wanted] : tests)
+    for (LayerMask mask : {kAllLayers, ~layerBit(3)})
+      for (QueryTriggers triggers : {QueryTriggers::Ignore, QueryTriggers::Collide})
+        for (float radius : {0.3f, 1.5f, 3.0f, 7.0f})
+          for (int x = 0; x <= 24; x += 3)
+            for (int z = 0; z <= 24; z += 4) {
+              const Vec3 centre{static_cast<float>(x), 1.5f, static_cast<float>(z)};
+              physics().overlapSphere(centre, radius, list, mask, triggers);
+              const Collider* expected = nullptr;
+              for (const auto& c : list)
+                if (wanted(*c)) {
+                  expected = c.get();
+                  break;
+                }
+              const Collider* got = physics().overlapSphereFirst(centre, radius, wanted, mask, triggers);
+              ++cases;
+              found += expected != nullptr;
+              notFirst += expected && expected != list.front().get();
+              EXPECT_EQ(got, expected) << label << " at " << x << "," << z << " r " << radius << " mask " << mask
+                                       << (triggers == QueryTriggers::Collide ? " with triggers" : "")
+                                       << ": expected " << (expected ? expected->go().name() : "none") << ", got "
+                                       << (got ? got->go().name() : "none");
+            }
+  // The scene is crowded enough that most searches find something, often behind unwanted volumes.
+  EXPECT_GT(found, cases / 3);
+  EXPECT_GT(notFirst, cases / 10);
 }
 
 TEST_F(Queries, SphereCastReportsHowFarTheBallTravels) {
