@@ -19,6 +19,12 @@ namespace app {
 
 namespace {
 
+// A software rasteriser starts on a batch only when it is flushed: without flushes, its threads
+// would wait for the driver to set up the whole frame's triangles (one thread) before filling
+// any. Every few thousand triangles the batch goes to them, so filling overlaps the set-up of
+// the rest. A flush is queued like any call, without a wait; other drivers lose nothing.
+constexpr long kFlushEvery = 4000;
+
 // Shader bodies use only what GLSL ES 3.00 also accepts; the header picks the dialect.
 #ifdef SNIPER_GLES
 constexpr const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
@@ -285,11 +291,7 @@ unsigned makeCoverageTexture(Font& font) {
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
-  for (auto& [k, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
+  for (auto& [k, m] : meshes_) release(m);
   for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
   if (fontTexture_.id) glDeleteTextures(1, &fontTexture_.id);
   if (boldTexture_.id) glDeleteTextures(1, &boldTexture_.id);
@@ -302,7 +304,10 @@ GlRenderer::~GlRenderer() {
 }
 
 std::size_t GlRenderer::ownedGlObjects() const {
-  std::size_t n = 3 * meshes_.size() + textures_.size();  // a vertex array and two buffers a mesh
+  // A vertex array and two buffers a mesh of its own, and a page.
+  std::size_t n = 3 * pages_.size() + textures_.size();
+  for (const auto& [k, m] : meshes_)
+    if (!m.page) n += 3;
   for (unsigned id : {meshProgram_, skyProgram_, uiProgram_, uiPlainProgram_, emptyVao_, uiVao_, uiVbo_, instanceVbo_,
                       fontTexture_.id, boldTexture_.id})
     if (id) ++n;
@@ -346,14 +351,107 @@ bool GlRenderer::init(std::string* error) {
   return true;
 }
 
-GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const engine::Mesh>& mesh) {
+void GlRenderer::release(GpuMesh& g) {
+  if (!g.page) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    return;
+  }
+  if (--g.page->meshes > 0) return;
+  MeshPage* page = g.page;
+  glDeleteVertexArrays(1, &page->vao);
+  glDeleteBuffers(1, &page->vbo);
+  glDeleteBuffers(1, &page->ibo);
+  pages_.erase(std::find_if(pages_.begin(), pages_.end(), [&](const auto& p) { return p.get() == page; }));
+}
+
+void GlRenderer::bindPage(const MeshPage& page) {
+  glBindVertexArray(page.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, page.vbo);
+  const GLsizei stride = sizeof(PackedVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, colour)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, page.ibo);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (unsigned a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::place(GpuMesh& g, const PackedVertex* vertices, std::size_t vertexCount,
+                       const std::uint32_t* indices, std::size_t indexCount) {
+  // A page starts at 64k vertices (1.5 MB) and doubles as it fills, up to 2M vertices (48 MB).
+  constexpr std::size_t kFirstVertices = std::size_t{1} << 16, kMostVertices = std::size_t{1} << 21;
+  MeshPage* page = pages_.empty() ? nullptr : pages_.back().get();
+  auto fits = [&](const MeshPage& p, std::size_t v, std::size_t i) {
+    return p.vertices + vertexCount <= v && p.indices + indexCount <= i;
+  };
+  if (!page || !fits(*page, kMostVertices, 3 * kMostVertices)) {
+    pages_.push_back(std::make_unique<MeshPage>());
+    page = pages_.back().get();
+    glGenVertexArrays(1, &page->vao);
+  }
+  if (!fits(*page, page->vertexCapacity, page->indexCapacity)) {
+    std::size_t v = std::max(page->vertexCapacity, kFirstVertices), i = std::max(page->indexCapacity, 3 * kFirstVertices);
+    while (page->vertices + vertexCount > v) v *= 2;
+    while (page->indices + indexCount > i) i *= 2;
+    // New buffers with the old contents copied over on the driver's side.
+    unsigned buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffers[0]);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(v * sizeof(PackedVertex)), nullptr, GL_STATIC_DRAW);
+    if (page->vbo) {
+      glBindBuffer(GL_COPY_READ_BUFFER, page->vbo);
+      glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0,
+                          static_cast<GLsizeiptr>(page->vertices * sizeof(PackedVertex)));
+      glDeleteBuffers(1, &page->vbo);
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffers[1]);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(i * sizeof(std::uint16_t)), nullptr, GL_STATIC_DRAW);
+    if (page->ibo) {
+      glBindBuffer(GL_COPY_READ_BUFFER, page->ibo);
+      glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0,
+                          static_cast<GLsizeiptr>(page->indices * sizeof(std::uint16_t)));
+      glDeleteBuffers(1, &page->ibo);
+    }
+    page->vbo = buffers[0];
+    page->ibo = buffers[1];
+    page->vertexCapacity = v;
+    page->indexCapacity = i;
+    bindPage(*page);
+  }
+  const std::vector<std::uint16_t> shortIndices(indices, indices + indexCount);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, page->vbo);
+  glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(page->vertices * sizeof(PackedVertex)),
+                  static_cast<GLsizeiptr>(vertexCount * sizeof(PackedVertex)), vertices);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, page->ibo);
+  glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(page->indices * sizeof(std::uint16_t)),
+                  static_cast<GLsizeiptr>(indexCount * sizeof(std::uint16_t)), shortIndices.data());
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  g.page = page;
+  g.vao = page->vao;
+  g.baseVertex = static_cast<int>(page->vertices);
+  g.firstIndex = page->indices;
+  g.indexType = GL_UNSIGNED_SHORT;
+  page->vertices += vertexCount;
+  page->indices += indexCount;
+  ++page->meshes;
+}
+
+GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const engine::Mesh>& mesh, bool paged) {
   auto it = meshes_.find(mesh.get());
   if (it != meshes_.end()) {
     if (it->second.source.lock() == mesh) return &it->second;
     // Same address, new mesh: the old one died and its memory was reused.
-    glDeleteVertexArrays(1, &it->second.vao);
-    glDeleteBuffers(1, &it->second.vbo);
-    glDeleteBuffers(1, &it->second.ibo);
+    release(it->second);
     meshes_.erase(it);
   }
   if (mesh->positions.empty() || mesh->indices.empty()) return nullptr;
@@ -384,6 +482,10 @@ GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const engine::Mesh
   const float n = static_cast<float>(mesh->positions.size());
   g.averageColour = {sum.r / n, sum.g / n, sum.b / n, sum.a / n};
   g.indexCount = static_cast<int>(mesh->indices.size());
+  if (paged && mesh->positions.size() <= 0x10000) {
+    place(g, data.data(), data.size(), mesh->indices.data(), mesh->indices.size());
+    return &(meshes_[mesh.get()] = g);
+  }
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
@@ -422,9 +524,7 @@ GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const engine::Mesh
 void GlRenderer::dropExpiredMeshes() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.source.expired()) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
+      release(it->second);
       it = meshes_.erase(it);
     } else {
       ++it;
@@ -432,16 +532,18 @@ void GlRenderer::dropExpiredMeshes() {
   }
 }
 
-GlRenderer::GpuMesh* GlRenderer::gpuMesh(const engine::Mesh* address, const std::shared_ptr<const engine::Mesh>& owner) {
+GlRenderer::GpuMesh* GlRenderer::gpuMesh(const engine::Mesh* address, const std::shared_ptr<const engine::Mesh>& owner,
+                                         bool paged) {
   // An entry whose source is still alive is this very mesh (a live mesh owns its address).
   if (auto it = meshes_.find(address); it != meshes_.end() && !it->second.source.expired()) return &it->second;
-  return owner ? upload(owner) : nullptr;
+  return owner ? upload(owner, paged) : nullptr;
 }
 
 GlRenderer::GpuMesh* GlRenderer::gpuMesh(const engine::MeshRenderer& r) {
   const engine::Mesh* address = r.meshAddress();
   if (auto it = meshes_.find(address); it != meshes_.end() && !it->second.source.expired()) return &it->second;
-  return upload(r.meshPtr());
+  // A mesh with stand-ins is static scenery, drawn in rows of its kind (see MeshPage).
+  return upload(r.meshPtr(), !r.lods.empty());
 }
 
 GlRenderer::DrawItem* GlRenderer::collect(const GpuMesh* g, const std::array<float, 16>& matrix, engine::Color colour,
@@ -481,9 +583,7 @@ void GlRenderer::standInBox(DrawItem& item) {
   item.mesh = g;
 }
 
-void GlRenderer::drawRun(const DrawItem& first, std::size_t firstInstance, std::size_t count) {
-  const GpuMesh& g = *first.mesh;
-  glBindVertexArray(g.vao);
+void GlRenderer::pointInstances(std::size_t firstInstance) {
   const std::size_t base = firstInstance * sizeof(Instance);
   const GLsizei stride = sizeof(Instance);
   auto at = [&](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
@@ -494,16 +594,48 @@ void GlRenderer::drawRun(const DrawItem& first, std::size_t firstInstance, std::
   glVertexAttribPointer(kFirstInstanceAttribute + 4, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + 12));
   glVertexAttribPointer(kFirstInstanceAttribute + 5, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + 24));
   glVertexAttribPointer(kFirstInstanceAttribute + 6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, colour)));
-  glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, static_cast<GLsizei>(count));
+}
+
+void GlRenderer::drawRun(const DrawItem& first, std::size_t firstInstance, std::size_t count) {
+  const GpuMesh& g = *first.mesh;
+  glBindVertexArray(g.vao);
+  pointInstances(firstInstance);
+  if (g.page)
+    glDrawElementsInstancedBaseVertex(GL_TRIANGLES, g.indexCount, g.indexType,
+                                      reinterpret_cast<void*>(g.firstIndex * sizeof(std::uint16_t)),
+                                      static_cast<GLsizei>(count), g.baseVertex);
+  else
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, static_cast<GLsizei>(count));
   ++drawCalls_;
   meshDraws_ += static_cast<int>(count);
-  const long triangles = static_cast<long>(g.indexCount / 3) * static_cast<long>(count);
+  sent(static_cast<long>(g.indexCount / 3) * static_cast<long>(count));
+}
+
+void GlRenderer::drawPagedRun(std::size_t first, std::size_t end) {
+  multiCounts_.clear();
+  multiOffsets_.clear();
+  multiBases_.clear();
+  long triangles = 0;
+  for (std::size_t i = first; i < end; ++i) {
+    const GpuMesh& g = *drawList_[i].mesh;
+    multiCounts_.push_back(g.indexCount);
+    multiOffsets_.push_back(reinterpret_cast<const void*>(g.firstIndex * sizeof(std::uint16_t)));
+    multiBases_.push_back(g.baseVertex);
+    triangles += g.indexCount / 3;
+  }
+  // Every draw of the run reads the first one's instance: instance 0 of each draw.
+  const DrawItem& item = drawList_[first];
+  glBindVertexArray(item.mesh->vao);
+  pointInstances(first);
+  glMultiDrawElementsBaseVertex(GL_TRIANGLES, multiCounts_.data(), GL_UNSIGNED_SHORT, multiOffsets_.data(),
+                                static_cast<GLsizei>(multiCounts_.size()), multiBases_.data());
+  ++drawCalls_;
+  meshDraws_ += static_cast<int>(end - first);
+  sent(triangles);
+}
+
+void GlRenderer::sent(long triangles) {
   meshTriangles_ += triangles;
-  // A software rasteriser starts on a batch only when it is flushed: without this, its threads
-  // would wait for the driver to set up the whole frame's triangles (one thread) before filling
-  // any. Every few thousand triangles the batch goes to them, so filling overlaps the set-up of
-  // the rest. A flush is queued like any call, without a wait; other drivers lose nothing.
-  constexpr long kFlushEvery = 4000;
   trianglesUnflushed_ += triangles;
   if (trianglesUnflushed_ >= kFlushEvery) {
     glFlush();
@@ -602,7 +734,7 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
           drawList_.pop_back();
           continue;
         }
-        if (const GpuMesh* g = gpuMesh(pick->mesh.get(), pick->mesh)) item->mesh = g;
+        if (const GpuMesh* g = gpuMesh(pick->mesh.get(), pick->mesh, true)) item->mesh = g;
       } else if (item->radius < kBoxBelowPixels * unitsPerPixel) {
         standInBox(*item);
       }
@@ -614,9 +746,16 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
   // Opaque meshes are grouped by mesh, so that the copies of one (the parts of people, props)
   // go out in one instanced draw; see-through ones keep their back-to-front order and only join
   // when they follow one another in it.
+  // Paged meshes share their page's vertex array; among them, those with one transform and colour
+  // go next to each other, for one multi-draw, in the order they were uploaded.
   std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.pass != b.pass) return a.pass < b.pass;
-    if (a.pass != Pass::Blended && a.mesh != b.mesh) return a.mesh->vao < b.mesh->vao;
+    if (a.pass != Pass::Blended && a.mesh != b.mesh) {
+      if (a.mesh->vao != b.mesh->vao) return a.mesh->vao < b.mesh->vao;
+      if (const int c = std::memcmp(a.model.m.data(), b.model.m.data(), sizeof a.model.m)) return c < 0;
+      if (const int c = std::memcmp(&a.colour, &b.colour, sizeof a.colour)) return c < 0;
+      return a.mesh->firstIndex < b.mesh->firstIndex;
+    }
     if (a.depth != b.depth) return a.pass == Pass::Blended ? a.depth > b.depth : a.depth < b.depth;
     return a.mesh->vao < b.mesh->vao;
   });
@@ -674,9 +813,25 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
       }
       current = item.pass;
     }
-    std::size_t end = i + 1;
-    while (end < drawList_.size() && drawList_[end].mesh == item.mesh && drawList_[end].pass == item.pass) ++end;
-    drawRun(item, i, end - i);
+    auto copies = [&](std::size_t from) {
+      std::size_t to = from + 1;
+      while (to < drawList_.size() && drawList_[to].mesh == drawList_[from].mesh && drawList_[to].pass == drawList_[from].pass)
+        ++to;
+      return to;
+    };
+    std::size_t end = copies(i);
+    if (end == i + 1 && item.mesh->page && item.pass != Pass::Blended) {
+      // Single paged meshes that follow with the same instance join it, up to the next flush.
+      long triangles = item.mesh->indexCount / 3;
+      while (end < drawList_.size() && drawList_[end].pass == item.pass && drawList_[end].mesh->page == item.mesh->page &&
+             copies(end) == end + 1 && trianglesUnflushed_ + triangles < kFlushEvery &&
+             std::memcmp(&instances_[end], &instances_[i], sizeof(Instance)) == 0)
+        triangles += drawList_[end++].mesh->indexCount / 3;
+    }
+    if (end > i + 1 && drawList_[i + 1].mesh != item.mesh)
+      drawPagedRun(i, end);
+    else
+      drawRun(item, i, end - i);
     i = end;
   }
   if (!skyDrawn) drawSky();

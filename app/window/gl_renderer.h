@@ -62,9 +62,22 @@ class GlRenderer {
                 int alignY = 0, bool wrap = true);
 
  private:
+  // Static meshes that come with distance stand-ins (scenery cells, ground pieces) share vertex
+  // and index buffers, a page at a time, so that a row of them with one transform and colour goes
+  // out in one multi-draw: on a software driver each draw's set-up costs more than a far cell's
+  // few hundred triangles. A page grows by doubling and goes when the last of its meshes does.
+  struct MeshPage {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    std::size_t vertices = 0, indices = 0;  // used
+    std::size_t vertexCapacity = 0, indexCapacity = 0;
+    int meshes = 0;  // alive in it
+  };
   struct GpuMesh {
     std::weak_ptr<const engine::Mesh> source;
-    unsigned vao = 0, vbo = 0, ibo = 0;
+    unsigned vao = 0, vbo = 0, ibo = 0;  // a paged mesh's vao is its page's; it owns no buffers
+    MeshPage* page = nullptr;
+    int baseVertex = 0;           // of its vertices in the page
+    std::size_t firstIndex = 0;   // of its indices in the page (16-bit indices there)
     int indexCount = 0;
     unsigned indexType = 0;  // GL_UNSIGNED_SHORT where the vertices allow, else GL_UNSIGNED_INT
     engine::Vec3 centre;  // bounding sphere in object space, for culling
@@ -114,7 +127,8 @@ class GlRenderer {
 
   void drawCamera(engine::World& world, const engine::Camera& camera, bool first, int width, int height);
   // The uploaded copy of a mesh, uploading it on first use; null for an empty mesh.
-  GpuMesh* gpuMesh(const engine::Mesh* address, const std::shared_ptr<const engine::Mesh>& owner);
+  // `paged`: the mesh is static scenery that may share a page (see MeshPage).
+  GpuMesh* gpuMesh(const engine::Mesh* address, const std::shared_ptr<const engine::Mesh>& owner, bool paged = false);
   GpuMesh* gpuMesh(const engine::MeshRenderer& r);
   // Adds the mesh to the draw list unless it lies outside the view volume; the new entry, valid
   // until the next one is added, or null.
@@ -122,9 +136,22 @@ class GlRenderer {
                     engine::Vec3 eye, engine::Vec3 forward);
   // Draws the item's mesh as its bounding box (the unit box moved and scaled onto it).
   void standInBox(DrawItem& item);
+  // Points the instance attributes of the bound vertex array at instances_[firstInstance].
+  void pointInstances(std::size_t firstInstance);
   // Draws `count` copies of `first`'s mesh whose instances start at `firstInstance`.
   void drawRun(const DrawItem& first, std::size_t firstInstance, std::size_t count);
-  GpuMesh* upload(const std::shared_ptr<const engine::Mesh>& mesh);
+  // Draws the paged meshes of drawList_[first, end) in one call, all with `first`'s instance.
+  void drawPagedRun(std::size_t first, std::size_t end);
+  // Counts a draw's triangles and flushes every few thousand (see drawRun).
+  void sent(long triangles);
+  GpuMesh* upload(const std::shared_ptr<const engine::Mesh>& mesh, bool paged);
+  // Puts the packed vertices and 16-bit indices into a page with room, making or growing one.
+  void place(GpuMesh& g, const PackedVertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
+             std::size_t indexCount);
+  // Points a page's vertex array at its (new) buffers.
+  void bindPage(const MeshPage& page);
+  // Frees a mesh's GL objects, or its share of its page.
+  void release(GpuMesh& g);
   void dropExpiredMeshes();
   const Texture* texture(const std::string& picture);
   // `textureId` 0 is plain colour.
@@ -151,6 +178,11 @@ class GlRenderer {
   std::vector<engine::Camera*> cameras_;   // this frame's, in depth order
   unsigned emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, instanceVbo_ = 0;
   std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
+  std::vector<std::unique_ptr<MeshPage>> pages_;  // the last one is filled next
+  // A paged run's per-draw counts, index offsets and base vertices, reused every frame.
+  std::vector<int> multiCounts_;
+  std::vector<const void*> multiOffsets_;
+  std::vector<int> multiBases_;
   std::unordered_map<std::string, Texture> textures_;  // by lower-case picture name
   Texture fontTexture_, boldTexture_;
   PictureRegistry pictures_;
