@@ -3,6 +3,8 @@
 // over the 3D view. Canvases draw in ascending sortOrder (ties in creation order), so a higher
 // order is on top and takes taps first.
 
+#include <cstdint>
+
 #include "engine/behaviour.h"
 #include "engine/math.h"
 
@@ -21,6 +23,24 @@ class Canvas : public Behaviour {
 
   // Pixels per canvas unit on a screen of `screenSize` pixels. [Limit: > 0]
   float scaleFactor(Vec2 screenSize) const;
+
+  // Rises with every canvas made, copies included: breaks ties in sortOrder.
+  std::uint64_t creationOrder() const { return creation_.value; }
+
+ protected:
+  // Enabled canvases list themselves in the world, so the UI finds them without a search.
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  struct Creation {
+    std::uint64_t value = next();
+    Creation() = default;
+    Creation(const Creation&) : value(next()) {}  // an instantiated copy is a newer canvas
+    Creation& operator=(const Creation&) { return *this; }
+    static std::uint64_t next();
+  };
+  Creation creation_;
 };
 
 }  // namespace engine

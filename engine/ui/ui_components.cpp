@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/audio/audio_system.h"
@@ -9,10 +10,19 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/world.h"
 
 namespace engine {
 
 // Canvas and layout ------------------------------------------------------------------------------
+
+std::uint64_t Canvas::Creation::next() {
+  static std::atomic<std::uint64_t> made{0};
+  return made.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Canvas::onEnable() { world().enabled<Canvas>().add(*this); }
+void Canvas::onDisable() { world().enabled<Canvas>().remove(*this); }
 
 float Canvas::scaleFactor(Vec2 screen) const {
   if (!scaleWithScreenSize) return constantScale > 0 ? constantScale : 1.0f;

@@ -49,13 +49,15 @@ void walk(const std::shared_ptr<GameObject>& o, Rect parent, float scale, std::v
 
 // Every element of every visible canvas, in draw order.
 std::vector<Node> collect(World& world, Vec2 screen) {
-  std::vector<Ref<Canvas>> roots;
-  for (auto& c : world.findObjectsOfType<Canvas>())
-    if (c->enabled() && !hasCanvasAbove(c->go())) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortOrder < b->sortOrder; });
+  std::vector<Canvas*> roots;
+  // A canvas whose object is destroyed this frame stays listed until the frame ends.
+  for (Canvas* c : world.enabled<Canvas>().items())
+    if (!c->destroyed() && !hasCanvasAbove(c->go())) roots.push_back(c);
+  std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->creationOrder() < b->creationOrder();
+  });
   std::vector<Node> out;
-  for (auto& c : roots) {
+  for (Canvas* c : roots) {
     const float s = c->scaleFactor(screen);
     walk(c->go().self().shared(), Rect{0, 0, screen.x / s, screen.y / s}, s, out);
   }

@@ -214,6 +214,40 @@ TEST_F(Ui, TapGoesToTheTopmostVisibleButton) {
   EXPECT_FALSE(sys().tap({1000, 600})) << "nothing there";
 }
 
+// Canvases of the same order stack in the order they were made, however often they are turned off
+// and on again; one turned off, hidden or destroyed takes no taps at once.
+TEST_F(Ui, CanvasesOfEqualOrderStackInCreationOrder) {
+  std::string last;
+  auto lower = ui::createButton(w(), "Lower", canvas, {100, 100, 200, 100});
+  lower->onClick.add([&] { last = "lower"; });
+  auto top = ui::createCanvas(w(), "Top");
+  auto upper = ui::createButton(w(), "Upper", top->go().self(), {100, 100, 200, 100});
+  upper->onClick.add([&] { last = "upper"; });
+  const auto tapped = [&] {
+    last.clear();
+    sys().tap({150, 150});
+    return last;
+  };
+  EXPECT_EQ(tapped(), "upper");
+  auto first = canvas->getComponent<Canvas>();
+  first->setEnabled(false);
+  EXPECT_EQ(tapped(), "upper");
+  first->setEnabled(true);
+  EXPECT_EQ(tapped(), "upper") << "turned on again later, the older canvas stays below";
+  top->setEnabled(false);
+  EXPECT_EQ(tapped(), "lower");
+  top->setEnabled(true);
+  top->go().setActive(false);
+  EXPECT_EQ(tapped(), "lower");
+  top->go().setActive(true);
+  EXPECT_EQ(tapped(), "upper");
+  w().destroy(top->go());
+  EXPECT_EQ(tapped(), "lower") << "destroyed in this frame";
+  for (const auto& e : sys().visibleElements())
+    for (const GameObject* o = e.object.get(); o; o = o->parent().get())
+      EXPECT_NE(o->name(), "Top") << "a destroyed canvas draws nothing";
+}
+
 TEST_F(Ui, PanelOverButtonsSwallowsTapsAndNonInteractableButtonsDoNothing) {
   int clicks = 0;
   auto fire = ui::createButton(w(), "Fire", canvas, {0, 0, 100, 100});
