@@ -155,6 +155,9 @@ struct PhysicsWorld::Impl {
   std::pmr::unordered_map<std::uint64_t, TriggerPair> pairs{&pairNodes};
   std::vector<TriggerEvent> events;           // reused every step
   std::vector<const btCollisionObject*> candidates;
+  // Scratch of the sphere queries' walk of the broadphase trees.
+  std::vector<const btDbvtNode*> walkStack;
+  std::vector<const btBroadphaseProxy*> walkLeaves;
   std::vector<std::shared_ptr<Behaviour>> receivers;
   struct SweepStart {
     Rigidbody* body;

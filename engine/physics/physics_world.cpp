@@ -192,6 +192,40 @@ struct TouchingParts final : btCollisionWorld::ContactResultCallback {
 
 constexpr int kMaxParts = 64;
 
+// The broadphase's own box test (btDbvtBroadphase::aabbTest), in its order: its tree of moving
+// boxes, then its tree of resting ones, in each a node's second child before its first. In a
+// crowd most of a query's time was the walk's waits for one node after another; here the
+// children of an overlapping node are asked for as soon as it is known to overlap, and the
+// reached leaves' proxies before any is looked at.
+template <class Callback>
+void walkBroadphase(PhysicsWorld::Impl& m, const btVector3& mn, const btVector3& mx, Callback& callback) {
+  const btDbvtVolume box = btDbvtVolume::FromMM(mn, mx);
+  auto& stack = m.walkStack;
+  auto& leaves = m.walkLeaves;
+  leaves.clear();
+  for (const btDbvt& tree : m.broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    do {
+      const btDbvtNode* n = stack.back();
+      stack.pop_back();
+      if (!Intersect(n->volume, box)) continue;
+      if (n->isinternal()) {
+        prefetchBytes(n->childs[0], sizeof(btDbvtNode));
+        prefetchBytes(n->childs[1], sizeof(btDbvtNode));
+        stack.push_back(n->childs[0]);
+        stack.push_back(n->childs[1]);
+      } else {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+        prefetchBytes(proxy, sizeof(btDbvtProxy));
+        leaves.push_back(proxy);
+      }
+    } while (!stack.empty());
+  }
+  for (const btBroadphaseProxy* proxy : leaves) callback.process(proxy);
+}
+
 // The point of triangle abc nearest to p (Ericson, Real-Time Collision Detection, 5.1.5).
 btVector3 closestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
   const btVector3 ab = b - a, ac = c - a, ap = p - a;
@@ -797,7 +831,7 @@ void PhysicsWorld::Impl::findTriggerPairs() {
     t.object_->getCollisionShape()->getAabb(t.object_->getWorldTransform(), mn, mx);
     candidates.clear();
     CollectNearBox collect(candidates, mn, mx);
-    broadphase.aabbTest(mn, mx, collect);
+    walkBroadphase(*this, mn, mx, collect);
     for (const btCollisionObject* o : candidates) {
       if (o == t.object_.get()) continue;
       const bool isBody = o->getUserIndex() == kOwnerBody;
@@ -1093,7 +1127,7 @@ void overlapBall(PhysicsWorld::Impl& m, Vec3 center, float radius, const QueryFi
   m.querySphere.getAabb(m.queryObject.getWorldTransform(), mn, mx);
   m.candidates.clear();
   CollectNearBall collect(m.candidates, toBt(center), std::max(radius, 1e-4f));
-  m.broadphase.aabbTest(mn, mx, collect);
+  walkBroadphase(m, mn, mx, collect);
   const btVector3 ball = toBt(center);
   // Whether a convex shape's bounding ball lies wholly inside the query ball (1), wholly apart
   // from it (0), or across its surface (-1): a wide search ball holds whole bodies.

@@ -1,9 +1,11 @@
 // Ray casts, sweeps and overlaps: what they hit, in what order, and what they leave out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
+#include "engine/physics/physics_internal.h"
 #include "physics_scene.h"
 
 namespace physics_test {
@@ -266,6 +268,59 @@ TEST_F(Queries, OverlapSphereFirstFindsWhatTheFullListsFirstMatchFinds) {
   // The scene is crowded enough that most searches find something, often behind unwanted volumes.
   EXPECT_GT(found, cases / 3);
   EXPECT_GT(notFirst, cases / 10);
+}
+
+// Sphere queries walk the broadphase trees themselves: they must meet the volumes in the order
+// the broadphase's own box test gives (moving boxes first, then resting ones; the order decides
+// which of two wanted volumes a search takes). A crowd of walkers, some of them standing still
+// long enough for their boxes to go to the resting tree, among walls.
+TEST_F(Queries, OverlapSphereMeetsVolumesInTheBroadphasesOrder) {
+  std::vector<Ref<GameObject>> walkers;
+  for (int i = 0; i < 60; ++i) {
+    auto o = w().createObject("Walker" + std::to_string(i));
+    o->setPosition({static_cast<float>((i * 37) % 19), 1, static_cast<float>((i * 53) % 17)});
+    o->addComponent<Rigidbody>()->setIsKinematic(true);
+    o->addComponent<CapsuleCollider>();
+    walkers.push_back(o);
+  }
+  for (int i = 0; i < 30; ++i)
+    box("Wall" + std::to_string(i), {static_cast<float>((i * 29) % 19), 1, static_cast<float>((i * 41) % 17)},
+        {0.5f, 2, 0.5f});
+  for (int step = 0; step < 8; ++step) {
+    for (std::size_t i = 0; i < walkers.size(); i += step < 4 ? 1 : 3)
+      walkers[i]->setPosition(walkers[i]->position() + Vec3{0.3f, 0, 0.2f});
+    steps(1);
+  }
+
+  auto nameOf = [](const btCollisionObject* o) {
+    if (o->getUserIndex() == kOwnerCollider) return static_cast<const Collider*>(o->getUserPointer())->go().name();
+    return static_cast<const Rigidbody*>(o->getUserPointer())->go().name();
+  };
+  struct Names final : btBroadphaseAabbCallback {
+    std::function<std::string(const btCollisionObject*)> name;
+    std::vector<std::string> out;
+    bool process(const btBroadphaseProxy* p) override {
+      out.push_back(name(static_cast<const btCollisionObject*>(p->m_clientObject)));
+      return true;
+    }
+  };
+  int compared = 0;
+  for (float radius : {2.0f, 4.0f, 30.0f})
+    for (int x = 0; x <= 18; x += 6)
+      for (int z = 0; z <= 16; z += 8) {
+        const Vec3 centre{static_cast<float>(x), 1, static_cast<float>(z)};
+        std::vector<std::string> got;
+        for (const auto& c : physics().overlapSphere(centre, radius)) got.push_back(c->go().name());
+        Names all;
+        all.name = nameOf;
+        physics().impl().broadphase.aabbTest(toBt(centre - Vec3::one() * radius), toBt(centre + Vec3::one() * radius), all);
+        std::vector<std::string> expected;
+        for (const auto& n : all.out)
+          if (std::find(got.begin(), got.end(), n) != got.end()) expected.push_back(n);
+        EXPECT_EQ(got, expected) << "ball at " << x << "," << z << " radius " << radius;
+        compared += static_cast<int>(got.size());
+      }
+  EXPECT_GT(compared, 300);
 }
 
 TEST_F(Queries, SphereCastReportsHowFarTheBallTravels) {
