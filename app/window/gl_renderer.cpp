@@ -366,9 +366,9 @@ void GlRenderer::release(GpuMesh& g) {
   pages_.erase(std::find_if(pages_.begin(), pages_.end(), [&](const auto& p) { return p.get() == page; }));
 }
 
-void GlRenderer::bindPage(const MeshPage& page) {
-  glBindVertexArray(page.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, page.vbo);
+// The vertex layout of the bound vertex array: the packed vertices from the bound array buffer,
+// the per-instance attributes from the frame's instance buffer (where from is set per draw).
+void GlRenderer::pointVertexLayout() {
   const GLsizei stride = sizeof(PackedVertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
@@ -377,12 +377,18 @@ void GlRenderer::bindPage(const MeshPage& page) {
                         reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, colour)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, page.ibo);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   for (unsigned a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
+}
+
+void GlRenderer::bindPage(const MeshPage& page) {
+  glBindVertexArray(page.vao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, page.ibo);
+  glBindBuffer(GL_ARRAY_BUFFER, page.vbo);
+  pointVertexLayout();
   glBindVertexArray(0);
 }
 
@@ -503,20 +509,7 @@ GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<const engine::Mesh
                  mesh->indices.data(), GL_STATIC_DRAW);
     g.indexType = GL_UNSIGNED_INT;
   }
-  const GLsizei stride = sizeof(PackedVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, colour)));
-  // The per-instance attributes read the frame's instance buffer; where from is set per draw.
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  for (unsigned a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
+  pointVertexLayout();
   glBindVertexArray(0);
   return &(meshes_[mesh.get()] = g);
 }

@@ -149,6 +149,7 @@ class GlRenderer {
   void place(GpuMesh& g, const PackedVertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
              std::size_t indexCount);
   // Points a page's vertex array at its (new) buffers.
+  void pointVertexLayout();
   void bindPage(const MeshPage& page);
   // Frees a mesh's GL objects, or its share of its page.
   void release(GpuMesh& g);
