@@ -740,16 +740,21 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
   // go out in one instanced draw; see-through ones keep their back-to-front order and only join
   // when they follow one another in it.
   // Paged meshes share their page's vertex array; among them, those with one transform and colour
-  // go next to each other, for one multi-draw, in the order they were uploaded.
+  // go next to each other, for one multi-draw, in the order they were uploaded. (Within a page the
+  // key is the same for copies of one mesh as for different meshes, so the order stays a strict
+  // weak one when a paged mesh is drawn at several places.)
   std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.pass != b.pass) return a.pass < b.pass;
-    if (a.pass != Pass::Blended && a.mesh != b.mesh) {
+    if (a.pass != Pass::Blended) {
       if (a.mesh->vao != b.mesh->vao) return a.mesh->vao < b.mesh->vao;
-      if (const int c = std::memcmp(a.model.m.data(), b.model.m.data(), sizeof a.model.m)) return c < 0;
-      if (const int c = std::memcmp(&a.colour, &b.colour, sizeof a.colour)) return c < 0;
-      return a.mesh->firstIndex < b.mesh->firstIndex;
+      if (a.mesh->page) {
+        if (const int c = std::memcmp(a.model.m.data(), b.model.m.data(), sizeof a.model.m)) return c < 0;
+        if (const int c = std::memcmp(&a.colour, &b.colour, sizeof a.colour)) return c < 0;
+        if (a.mesh->firstIndex != b.mesh->firstIndex) return a.mesh->firstIndex < b.mesh->firstIndex;
+      }
+      return a.depth < b.depth;
     }
-    if (a.depth != b.depth) return a.pass == Pass::Blended ? a.depth > b.depth : a.depth < b.depth;
+    if (a.depth != b.depth) return a.depth > b.depth;
     return a.mesh->vao < b.mesh->vao;
   });
   // One instance buffer for the camera's whole list, sent once.

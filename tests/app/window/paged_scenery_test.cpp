@@ -92,6 +92,9 @@ TEST_F(PagedScenery, RowsOfSceneryDrawAsOneDrawPerMesh) {
   };
   std::vector<engine::Ref<engine::MeshRenderer>> looks;
   for (const Piece& p : pieces) looks.push_back(add(square(p.x, p.y, 1.5f, p.colour), p.at, p.tint, true));
+  // One mesh drawn at three places: in each of the two rows and alone.
+  const auto shared = square(6.0f, 0.5f, 1.0f, {0.5f, 1, 0.5f, 1});
+  for (const Vec3 at : {Vec3{}, Vec3{0, -3, 0}, Vec3{0, 2.5f, 0}}) looks.push_back(add(shared, at, white, true));
 
   drawOnce();
   const int pagedDraws = drawOnce().lastDrawCalls();
@@ -110,7 +113,7 @@ TEST_F(PagedScenery, RowsOfSceneryDrawAsOneDrawPerMesh) {
   const auto single = pixels();
 
   EXPECT_LT(pagedDraws, singleDraws) << "rows of scenery share draws";
-  EXPECT_EQ(singleDraws, static_cast<int>(pieces.size()) + 1);
+  EXPECT_EQ(singleDraws, static_cast<int>(looks.size()));
   ASSERT_EQ(paged.size(), single.size());
   std::size_t differing = 0, lit = 0;
   for (std::size_t i = 0; i < paged.size(); i += 4) {
@@ -118,7 +121,7 @@ TEST_F(PagedScenery, RowsOfSceneryDrawAsOneDrawPerMesh) {
     if (single[i] || single[i + 1] || single[i + 2]) ++lit;
   }
   EXPECT_EQ(differing, 0u) << "of " << paged.size() / 4 << " pixels";
-  EXPECT_GT(lit, 2000u) << "the squares are in view";
+  EXPECT_GT(lit, 4400u) << "the squares are in view, the shared one thrice";
 }
 
 }  // namespace
