@@ -167,11 +167,6 @@ double threadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 // The 2,000/1,000 ratio with both levels in one process, run in turn in blocks of frames: a
 // neighbour on the shared machine that slows one block slows the other size's next block as much,
 // so the ratio holds still where figures of separate runs minutes apart swing by half. Each block
@@ -197,7 +192,7 @@ void BM_CharactersRatio(benchmark::State& state) {
     const double b = block(large, perFrameLarge);
     state.SetIterationTime((a + b) * kCounted * 1e-3);
   }
-  const double ms1 = median(perFrameSmall), ms2 = median(perFrameLarge);
+  const double ms1 = bench_support::median(perFrameSmall), ms2 = bench_support::median(perFrameLarge);
   state.counters["ms_1000"] = ms1;
   state.counters["ms_2000"] = ms2;
   state.counters["ratio"] = ms1 > 0 ? ms2 / ms1 : 0.0;

@@ -210,10 +210,6 @@ void BM_Campaign30InTurn(benchmark::State& state) {
     return Turn{wall * 1000 / frames, (cpu1.commands - cpu0.commands) * 1000 / frames,
                 (cpu1.raster - cpu0.raster) * 1000 / frames};
   };
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   turn(*empty, 30);
   turn(*level, 30);
   for (auto _ : state) {
@@ -229,13 +225,13 @@ void BM_Campaign30InTurn(benchmark::State& state) {
       emptyCommands.push_back((before.commands + after.commands) / 2);
       emptyRaster.push_back((before.raster + after.raster) / 2);
     }
-    state.counters["x_empty"] = median(ratio);
-    state.counters["level_ms"] = median(levelMs);
-    state.counters["empty_ms"] = median(emptyMs);
-    state.counters["driver_ms"] = median(commands);
-    state.counters["raster_ms"] = median(raster);
-    state.counters["empty_driver_ms"] = median(emptyCommands);
-    state.counters["empty_raster_ms"] = median(emptyRaster);
+    state.counters["x_empty"] = bench_support::median(ratio);
+    state.counters["level_ms"] = bench_support::median(levelMs);
+    state.counters["empty_ms"] = bench_support::median(emptyMs);
+    state.counters["driver_ms"] = bench_support::median(commands);
+    state.counters["raster_ms"] = bench_support::median(raster);
+    state.counters["empty_driver_ms"] = bench_support::median(emptyCommands);
+    state.counters["empty_raster_ms"] = bench_support::median(emptyRaster);
   }
 }
 
