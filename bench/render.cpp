@@ -93,6 +93,7 @@ std::unique_ptr<engine::World> emptyFrame() {
     auto look = piece->addComponent<engine::MeshRenderer>();
     look->customMesh = r->customMesh;
     look->lods = r->lods;
+    look->groundParts = r->groundParts;
   }
   return world;
 }

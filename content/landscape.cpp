@@ -219,6 +219,33 @@ engine::Mesh groundPiece(const engine::Mesh& grid, int c0, int r0, int c1, int r
   return fitted(std::move(piece));
 }
 
+// Where the piece from column c0 to c1 and row r0 to r1 lies, drawn from every point or from every
+// second, fourth, ... up to every `coarsest`-th: one part per cell of the coarsest level, since
+// every finer level's faces lie within one of its cells and every face lies between the heights of
+// its own corners.
+std::vector<engine::GroundPart> groundParts(const engine::Mesh& grid, int c0, int r0, int c1, int r1, int coarsest) {
+  std::vector<engine::GroundPart> parts;
+  for (int ra = r0; ra < r1; ra += coarsest)
+    for (int ca = c0; ca < c1; ca += coarsest) {
+      const int cb = std::min(ca + coarsest, c1), rb = std::min(ra + coarsest, r1);
+      engine::GroundPart part;
+      part.min = part.max = grid.positions[static_cast<std::size_t>(ra) * kColumns + ca];
+      std::fill(std::begin(part.edgeLow), std::end(part.edgeLow), part.min.y);
+      for (int r = ra; r <= rb; ++r)
+        for (int c = ca; c <= cb; ++c) {
+          const Vec3 p = grid.positions[static_cast<std::size_t>(r) * kColumns + c];
+          part.min = {std::min(part.min.x, p.x), std::min(part.min.y, p.y), std::min(part.min.z, p.z)};
+          part.max = {std::max(part.max.x, p.x), std::max(part.max.y, p.y), std::max(part.max.z, p.z)};
+          // A finer level's edge runs through the grid's points on that edge.
+          const bool on[4] = {c == ca, c == cb, r == ra, r == rb};
+          for (int e = 0; e < 4; ++e)
+            if (on[e]) part.edgeLow[e] = std::min(part.edgeLow[e], p.y);
+        }
+      parts.push_back(part);
+    }
+  return parts;
+}
+
 class Builder {
  public:
   Builder(World& world, const LandscapeSite& site, Ref<GameObject> parent)
@@ -271,18 +298,21 @@ class Builder {
     // far pieces are drawn from every second or fourth point of the grid.
     auto ground = world_.createObject("Ground", root_);
     ground->setPosition({kOriginX, 0, kOriginZ});
-    constexpr int kPiece = 20;  // cells per side
+    constexpr int kPiece = 20;    // cells per side
+    constexpr int kCoarsest = 8;  // grid steps of the coarsest stand-in
     for (int r0 = 0; r0 + 1 < kRows; r0 += kPiece)
       for (int c0 = 0; c0 + 1 < kColumns; c0 += kPiece) {
         const int c1 = std::min(c0 + kPiece, kColumns - 1), r1 = std::min(r0 + kPiece, kRows - 1);
         auto part = world_.createObject("GroundPiece", ground);
-        auto look = part->addComponent<engine::MeshRenderer>();
-        look->customMesh = std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 1));
+        auto drawn = part->addComponent<engine::MeshRenderer>();
+        drawn->customMesh = std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 1));
+        drawn->groundParts = groundParts(mesh, c0, r0, c1, r1, kCoarsest);
         // Units per pixel at which a cell of 2, 4 and 8 steps is still about 40 pixels across (the
         // distance is to the piece's bounding ball, so its nearest ground is further still).
-        look->lods = {{2 * kCell / 40.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 2))},
-                      {4 * kCell / 40.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 4))},
-                      {8 * kCell / 40.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 8))}};
+        drawn->lods = {{2 * kCell / 40.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 2))},
+                       {4 * kCell / 40.0f, std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, 4))},
+                       {kCoarsest * kCell / 40.0f,
+                        std::make_shared<const engine::Mesh>(groundPiece(mesh, c0, r0, c1, r1, kCoarsest))}};
       }
 
     // The collider: the part of the same grid under the play area.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "app/window/ground_detail.h"
 #include "engine/camera.h"
 #include "engine/input/touch_controls.h"
 #include "engine/render/mesh_renderer.h"
@@ -244,6 +245,31 @@ void setVec3(int location, engine::Vec3 v) { glUniform3f(location, v.x, v.y, v.z
 void setColour3(int location, engine::Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
 engine::Color scaled(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// The stand-in a mesh with its own stand-ins takes when one pixel spans `unitsPerPixel` units at
+// its nearest point: 0 the mesh itself, k its k-th stand-in.
+int standInLevel(const engine::MeshRenderer& r, float unitsPerPixel) {
+  int level = 0;
+  for (std::size_t k = 0; k < r.lods.size(); ++k)
+    if (r.lods[k].mesh && r.lods[k].unitsPerPixel <= unitsPerPixel) level = static_cast<int>(k) + 1;
+  return level;
+}
+
+// The parts of a piece of ground in the world, when its model matrix only moves it (0 when it
+// turns or scales it: then its footprints would not be boxes on the ground any more).
+std::size_t appendWorldParts(const engine::MeshRenderer& r, const Mat4& model, std::vector<engine::GroundPart>& out) {
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      if (std::abs(model.at(row, col) - (row == col ? 1.0f : 0.0f)) > 1e-5f) return 0;
+  const engine::Vec3 move{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
+  for (engine::GroundPart p : r.groundParts) {
+    p.min += move;
+    p.max += move;
+    for (float& low : p.edgeLow) low += move.y;
+    out.push_back(p);
+  }
+  return r.groundParts.size();
+}
 
 std::string lowered(std::string_view s) {
   std::string r(s);
@@ -562,6 +588,14 @@ GlRenderer::DrawItem* GlRenderer::collect(const GpuMesh* g, const std::array<flo
   return &drawList_.back();
 }
 
+bool GlRenderer::outsideView(engine::Vec3 min, engine::Vec3 max) const {
+  const engine::Vec3 c = (min + max) * 0.5f, e = (max - min) * 0.5f;
+  for (const auto& p : frustum_)
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] + std::abs(p[0]) * e.x + std::abs(p[1]) * e.y + std::abs(p[2]) * e.z < 0)
+      return true;
+  return false;
+}
+
 void GlRenderer::standInBox(DrawItem& item) {
   const auto box = engine::primitiveMesh(engine::PrimitiveKind::Box);  // 1 x 1 x 1, centred
   const GpuMesh* g = gpuMesh(box.get(), box);
@@ -574,6 +608,77 @@ void GlRenderer::standInBox(DrawItem& item) {
   item.colour = {item.colour.r * m.averageColour.r, item.colour.g * m.averageColour.g,
                  item.colour.b * m.averageColour.b, item.colour.a * m.averageColour.a};
   item.mesh = g;
+}
+
+bool GlRenderer::takeStandIn(DrawItem& item, const engine::MeshRenderer& r, int level, float unitsPerPixel) {
+  // A custom mesh this small on screen (3 pixels across; the far people's heads and limbs) is its
+  // bounding box in its vertices' average colour: 12 faces instead of dozens, and all such boxes
+  // go out in one instanced draw. Meshes with their own stand-ins choose among those instead.
+  constexpr float kBoxBelowPixels = 1.5f;
+  if (level > 0) {
+    const auto& standIn = r.lods[static_cast<std::size_t>(level - 1)].mesh;
+    if (standIn->indices.empty()) return false;
+    if (const GpuMesh* g = gpuMesh(standIn.get(), standIn, true)) item.mesh = g;
+  } else if (item.radius < kBoxBelowPixels * unitsPerPixel) {
+    standInBox(item);
+  }
+  return true;
+}
+
+void GlRenderer::chooseGroundDetail(const engine::RenderSettings& settings, engine::Vec3 eye, float pixelSpan) {
+  // Ground in fog shows its folds only as much as the fog keeps of its colour, so a piece whose
+  // outline lies on other ground all round is drawn as if that much farther away; at most four
+  // times, so that fogged ground still shows its relief.
+  constexpr float kFoggedDetailFloor = 0.25f;
+  constexpr float kMarginPixels = 2.0f;  // above a part's highest point that must meet ground too
+  groundParts_.clear();
+  groundRanges_.clear();
+  groundBoxes_.clear();
+  groundNear_.clear();
+  groundLevels_.clear();
+  for (const GroundItem& g : ground_) {
+    const DrawItem& item = drawList_[g.index];
+    const std::size_t first = groundParts_.size();
+    const std::size_t count = appendWorldParts(*g.renderer, item.model, groundParts_);
+    // The piece's footprint, for its neighbours; an empty box when it has no parts in the world.
+    engine::GroundPart box{};
+    for (std::size_t k = first; k < first + count; ++k) {
+      const engine::GroundPart& p = groundParts_[k];
+      if (k == first) box = p;
+      box.min = {std::min(box.min.x, p.min.x), std::min(box.min.y, p.min.y), std::min(box.min.z, p.min.z)};
+      box.max = {std::max(box.max.x, p.max.x), std::max(box.max.y, p.max.y), std::max(box.max.z, p.max.z)};
+    }
+    groundRanges_.push_back({first, count});
+    groundBoxes_.push_back(box);
+    groundNear_.push_back(item.nearDistance);
+  }
+  if (settings.fog) {
+    outlinedOnGround(eye, groundParts_, kMarginPixels * pixelSpan, groundCovered_);
+    // A part wholly outside the view shows no outline at all.
+    for (std::size_t k = 0; k < groundParts_.size(); ++k)
+      if (!groundCovered_[k] && outsideView(groundParts_[k].min, groundParts_[k].max)) groundCovered_[k] = 1;
+  } else {
+    groundCovered_.assign(groundParts_.size(), 0);
+  }
+  for (std::size_t i = 0; i < ground_.size(); ++i) {
+    const auto [first, count] = groundRanges_[i];
+    bool covered = count > 0;
+    for (std::size_t k = first; k < first + count; ++k) covered = covered && groundCovered_[k];
+    float unitsPerPixel = groundNear_[i] * pixelSpan;
+    if (covered) unitsPerPixel /= std::max(settings.fogVisibility(groundNear_[i]), kFoggedDetailFloor);
+    groundLevels_.push_back(standInLevel(*ground_[i].renderer, unitsPerPixel));
+  }
+  closeSlits(groundBoxes_, groundNear_, groundLevels_);
+  bool dropped = false;
+  for (std::size_t i = 0; i < ground_.size(); ++i) {
+    DrawItem& item = drawList_[ground_[i].index];
+    if (!takeStandIn(item, *ground_[i].renderer, groundLevels_[i], groundNear_[i] * pixelSpan)) {
+      item.mesh = nullptr;
+      dropped = true;
+    }
+  }
+  if (dropped) std::erase_if(drawList_, [](const DrawItem& d) { return d.mesh == nullptr; });
+  ground_.clear();
 }
 
 void GlRenderer::pointInstances(std::size_t firstInstance) {
@@ -704,10 +809,6 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
   // one unit from the eye.
   const float pixelSpan = 2.0f * std::tan(fov * 0.5f * engine::kDeg2Rad) / static_cast<float>(std::max(height, 1));
   constexpr float kCoarseBelowPixels = 6.0f;  // bounding radius on screen
-  // A custom mesh this small on screen (3 pixels across; the far people's heads and limbs) is its
-  // bounding box in its vertices' average colour: 12 faces instead of dozens, and all such boxes
-  // go out in one instanced draw. Meshes with their own stand-ins choose among those instead.
-  constexpr float kBoxBelowPixels = 1.5f;
   for (const engine::MeshRenderer* r : world.enabled<engine::MeshRenderer>().items()) {
     if (!r->visible) continue;
     // The plane is one sheet, to be seen from either side.
@@ -718,24 +819,19 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
     if (!item) continue;
     const float unitsPerPixel = item->nearDistance * pixelSpan;
     if (r->customMesh) {
-      const engine::MeshLod* pick = nullptr;
-      for (const auto& lod : r->lods)
-        if (lod.mesh && lod.unitsPerPixel <= unitsPerPixel) pick = &lod;
-      if (pick) {
-        // An empty stand-in: nothing of the mesh is big enough to see from here.
-        if (pick->mesh->indices.empty()) {
-          drawList_.pop_back();
-          continue;
-        }
-        if (const GpuMesh* g = gpuMesh(pick->mesh.get(), pick->mesh, true)) item->mesh = g;
-      } else if (item->radius < kBoxBelowPixels * unitsPerPixel) {
-        standInBox(*item);
+      if (!r->groundParts.empty()) {
+        // Chosen once all the ground in view is known; ground without stand-ins still hides the
+        // sky behind other pieces.
+        ground_.push_back({drawList_.size() - 1, r});
+        continue;
       }
+      if (!takeStandIn(*item, *r, standInLevel(*r, unitsPerPixel), unitsPerPixel)) drawList_.pop_back();
     } else if (item->radius < kCoarseBelowPixels * unitsPerPixel) {
       const auto coarse = engine::coarsePrimitiveMesh(r->primitive);
       if (const GpuMesh* g = gpuMesh(coarse.get(), coarse)) item->mesh = g;
     }
   }
+  if (!ground_.empty()) chooseGroundDetail(settings, eyePos, pixelSpan);
   // Opaque meshes are grouped by mesh, so that the copies of one (the parts of people, props)
   // go out in one instanced draw; see-through ones keep their back-to-front order and only join
   // when they follow one another in it.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/window/font.h"
@@ -17,6 +18,7 @@
 #include "app/window/program_store.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/markup.h"
 #include "engine/world.h"
@@ -136,6 +138,13 @@ class GlRenderer {
                     engine::Vec3 eye, engine::Vec3 forward);
   // Draws the item's mesh as its bounding box (the unit box moved and scaled onto it).
   void standInBox(DrawItem& item);
+  // Whether the box lies wholly outside the current camera's view.
+  bool outsideView(engine::Vec3 min, engine::Vec3 max) const;
+  // Puts the stand-in of `level` (0 the mesh itself, or its box when tiny) in the item; false when
+  // that stand-in is empty.
+  bool takeStandIn(DrawItem& item, const engine::MeshRenderer& r, int level, float unitsPerPixel);
+  // Stand-ins for the ground pieces in `ground_`, all at once (see ground_detail.h).
+  void chooseGroundDetail(const engine::RenderSettings& settings, engine::Vec3 eye, float pixelSpan);
   // Points the instance attributes of the bound vertex array at instances_[firstInstance].
   void pointInstances(std::size_t firstInstance);
   // Draws `count` copies of `first`'s mesh whose instances start at `firstInstance`.
@@ -175,6 +184,19 @@ class GlRenderer {
   SkyUniforms skyUniforms_;
   int uiScreenUniform_ = -1, uiTextureUniform_ = -1, uiPlainScreenUniform_ = -1;
   std::vector<DrawItem> drawList_;         // the current camera's, reused every frame
+  // The current camera's ground pieces with stand-ins (their places in the draw list) and what is
+  // worked out for them; reused every frame.
+  struct GroundItem {
+    std::size_t index;
+    const engine::MeshRenderer* renderer;
+  };
+  std::vector<GroundItem> ground_;
+  std::vector<engine::GroundPart> groundParts_;                   // all pieces' parts, in the world
+  std::vector<std::pair<std::size_t, std::size_t>> groundRanges_;  // each piece's first part, count
+  std::vector<engine::GroundPart> groundBoxes_;                   // each piece's footprint
+  std::vector<float> groundNear_;
+  std::vector<int> groundLevels_;
+  std::vector<std::uint8_t> groundCovered_;  // per part
   std::vector<Instance> instances_;        // the draw list's, in its order
   std::vector<engine::Camera*> cameras_;   // this frame's, in depth order
   unsigned emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, instanceVbo_ = 0;

@@ -9,6 +9,15 @@
 
 namespace engine {
 
+// Part of a piece of height-field ground, in the piece's object space: a footprint (x and z) and
+// the lowest and highest height (y) its surface reaches over that footprint in the mesh and in
+// every stand-in (skirts aside), and the lowest along each edge of the footprint (at the least x,
+// the most x, the least z, the most z). A piece's parts tile its footprint.
+struct GroundPart {
+  Vec3 min, max;
+  float edgeLow[4] = {0, 0, 0, 0};
+};
+
 class MeshRenderer : public Behaviour {
  public:
   MeshRenderer() = default;
@@ -25,6 +34,9 @@ class MeshRenderer : public Behaviour {
   // Coarser stand-ins for the custom mesh at a distance, in ascending unitsPerPixel. Primitives
   // need none: the front end draws them with few faces once they are a few pixels across.
   std::vector<MeshLod> lods;
+  // Set on a piece of height-field ground: where its surface lies, so that the front end may draw
+  // it coarser in fog where more ground rises behind it in view. Empty on anything else.
+  std::vector<GroundPart> groundParts;
 
   const Mesh& mesh() const { return customMesh ? *customMesh : *primitiveMesh(primitive); }
   std::shared_ptr<const Mesh> meshPtr() const { return customMesh ? customMesh : primitiveMesh(primitive); }
