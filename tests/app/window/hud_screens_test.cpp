@@ -111,9 +111,9 @@ TEST_P(RoadScreens, HelpScopeStepsHitKillCameraAndResults) {
   const Picture hit = load(file("hit"));
   ASSERT_EQ(hit.width, w);
   int bright = 0;
-  for (int y = h * 56 / 100; y < h * 64 / 100; ++y)
+  for (int row = h * 56 / 100; row < h * 64 / 100; ++row)
     for (int x = w * 40 / 100; x < w * 60 / 100; ++x) {
-      const unsigned char* px = &hit.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+      const unsigned char* px = &hit.rgba[(static_cast<std::size_t>(row) * w + x) * 4];
       bright += px[0] > 230 && px[1] > 200 && px[2] < 190 ? 1 : 0;
     }
   EXPECT_GT(bright, 50) << "the score pop-up";
