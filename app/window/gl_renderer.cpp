@@ -329,6 +329,12 @@ GlRenderer::~GlRenderer() {
     if (p) glDeleteProgram(p);
 }
 
+std::size_t GlRenderer::pagedVertices() const {
+  std::size_t n = 0;
+  for (const auto& page : pages_) n += page->vertices;
+  return n;
+}
+
 std::size_t GlRenderer::ownedGlObjects() const {
   // A vertex array and two buffers a mesh of its own, and a page.
   std::size_t n = 3 * pages_.size() + textures_.size();
@@ -384,7 +390,10 @@ void GlRenderer::release(GpuMesh& g) {
     glDeleteBuffers(1, &g.ibo);
     return;
   }
-  if (--g.page->meshes > 0) return;
+  if (--g.page->meshes > 0) {
+    g.page->closed = true;
+    return;
+  }
   MeshPage* page = g.page;
   glDeleteVertexArrays(1, &page->vao);
   glDeleteBuffers(1, &page->vbo);
@@ -426,7 +435,7 @@ void GlRenderer::place(GpuMesh& g, const PackedVertex* vertices, std::size_t ver
   auto fits = [&](const MeshPage& p, std::size_t v, std::size_t i) {
     return p.vertices + vertexCount <= v && p.indices + indexCount <= i;
   };
-  if (!page || !fits(*page, kMostVertices, 3 * kMostVertices)) {
+  if (!page || page->closed || !fits(*page, kMostVertices, 3 * kMostVertices)) {
     pages_.push_back(std::make_unique<MeshPage>());
     page = pages_.back().get();
     glGenVertexArrays(1, &page->vao);
@@ -938,6 +947,9 @@ void GlRenderer::drawCamera(engine::World& world, const engine::Camera& camera, 
 }
 
 void GlRenderer::render(engine::World& world, int width, int height) {
+  // Meshes gone since the last frame (a whole scene after a load) go before anything of this frame
+  // is uploaded, so that their pages go as a whole instead of taking the new scene's meshes too.
+  dropExpiredMeshes();
   width_ = width;
   height_ = height;
   meshDraws_ = 0;
@@ -971,7 +983,6 @@ void GlRenderer::render(engine::World& world, int width, int height) {
   drawTouchButtons(world);
   flushUi();
   glDisable(GL_BLEND);
-  dropExpiredMeshes();
 }
 
 const GlRenderer::Texture* GlRenderer::texture(const std::string& picture) {

@@ -55,6 +55,9 @@ class GlRenderer {
   // GL objects this renderer holds now (programs, arrays, buffers, textures): what a scene
   // uploaded goes again once its meshes are gone, so this does not grow over scene loads.
   std::size_t ownedGlObjects() const;
+  // Vertices placed in the scenery pages now, those of meshes gone included: a scene's scenery
+  // must not add to this once the scene has gone.
+  std::size_t pagedVertices() const;
 
   // Screen-space drawing, used by the UI pass; pixels with the origin top-left.
   void drawPicture(engine::Rect rect, const std::string& picture, engine::Color tint, float fill = 1.0f);
@@ -73,6 +76,9 @@ class GlRenderer {
     std::size_t vertices = 0, indices = 0;  // used
     std::size_t vertexCapacity = 0, indexCapacity = 0;
     int meshes = 0;  // alive in it
+    // Set once one of its meshes has gone: the room it leaves is not handed out again, so a page
+    // that has lost meshes takes no new ones and goes with the last of those it has.
+    bool closed = false;
   };
   struct GpuMesh {
     std::weak_ptr<const engine::Mesh> source;

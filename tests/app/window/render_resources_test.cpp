@@ -77,9 +77,13 @@ TEST_F(RenderResources, SceneLoadsGiveBackWhatTheyUploaded) {
   ASSERT_TRUE(w().loadSceneNow("Field"));
   const std::size_t firstLoad = drawn();
   EXPECT_GT(firstLoad, atStart) << "the scene's meshes and picture were uploaded";
+  // The stand-ins' scenery pages too: a load's meshes do not go in after the last load's dead ones.
+  const std::size_t firstPaged = renderer.pagedVertices();
+  EXPECT_GT(firstPaged, 0u);
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(w().loadSceneNow("Field"));
     EXPECT_EQ(drawn(), firstLoad) << "after load " << i + 2;
+    EXPECT_EQ(renderer.pagedVertices(), firstPaged) << "after load " << i + 2;
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
