@@ -662,7 +662,7 @@ void GlRenderer::chooseGroundDetail(const engine::RenderSettings& settings, engi
     groundNear_.push_back(item.nearDistance);
   }
   if (settings.fog) {
-    outlinedOnGround(eye, groundParts_, kMarginPixels * pixelSpan, groundCovered_);
+    groundOutline_.covered(eye, groundParts_, kMarginPixels * pixelSpan, groundCovered_);
     // A part wholly outside the view shows no outline at all.
     for (std::size_t k = 0; k < groundParts_.size(); ++k)
       if (!groundCovered_[k] && outsideView(groundParts_[k].min, groundParts_[k].max)) groundCovered_[k] = 1;

@@ -14,6 +14,7 @@
 
 #include "app/window/font.h"
 #include "app/window/gl_math.h"
+#include "app/window/ground_detail.h"
 #include "app/window/pictures.h"
 #include "app/window/program_store.h"
 #include "engine/render/mesh.h"
@@ -203,6 +204,7 @@ class GlRenderer {
   std::vector<float> groundNear_;
   std::vector<int> groundLevels_;
   std::vector<std::uint8_t> groundCovered_;  // per part
+  GroundOutline groundOutline_;
   std::vector<Instance> instances_;        // the draw list's, in its order
   std::vector<engine::Camera*> cameras_;   // this frame's, in depth order
   unsigned emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, instanceVbo_ = 0;

@@ -16,13 +16,12 @@ namespace {
 constexpr int kSectors = 1024;
 constexpr float kSectorWidth = 2.0f * engine::kPi / kSectors;
 
-struct Span {
-  float from, to;     // directions, radians, to >= from (from may lie below -pi)
-  float near, far;    // horizontal distances from the eye to the footprint, units
-  bool underEye;
-};
+int sector(int k) { return ((k % kSectors) + kSectors) % kSectors; }
+float fromTurn(float angle) { return (angle + engine::kPi) / kSectorWidth; }  // in sectors
 
-Span spanOf(engine::Vec3 eye, const engine::GroundPart& b) {
+}  // namespace
+
+GroundOutline::Span GroundOutline::spanOf(engine::Vec3 eye, const engine::GroundPart& b) {
   Span s{};
   const float nx = std::clamp(eye.x, b.min.x, b.max.x) - eye.x, nz = std::clamp(eye.z, b.min.z, b.max.z) - eye.z;
   s.near = std::sqrt(nx * nx + nz * nz);
@@ -46,21 +45,17 @@ Span spanOf(engine::Vec3 eye, const engine::GroundPart& b) {
   return s;
 }
 
-int sector(int k) { return ((k % kSectors) + kSectors) % kSectors; }
-float fromTurn(float angle) { return (angle + engine::kPi) / kSectorWidth; }  // in sectors
-
-}  // namespace
-
-void outlinedOnGround(engine::Vec3 eye, std::span<const engine::GroundPart> parts, float margin,
-                      std::vector<std::uint8_t>& covered) {
-  covered.assign(parts.size(), 0);
+void GroundOutline::covered(engine::Vec3 eye, std::span<const engine::GroundPart> parts, float margin,
+                            std::vector<std::uint8_t>& out) {
+  out.assign(parts.size(), 0);
   // The steepest slope below which every ray of a sector meets ground. A ray through a footprint
   // leaves it at most `far` away, and at least `near`: if it is below the surface there, it has
   // gone under the surface somewhere on the way from the eye, which is above it.
   std::array<float, kSectors> cover;
   cover.fill(-std::numeric_limits<float>::infinity());
+  spans_.clear();
   for (const engine::GroundPart& b : parts) {
-    const Span s = spanOf(eye, b);
+    const Span s = spans_.emplace_back(spanOf(eye, b));
     if (s.underEye) continue;
     // The ray leaves through an edge not turned to the eye, where the surface is no lower than
     // that edge's lowest point.
@@ -74,7 +69,7 @@ void outlinedOnGround(engine::Vec3 eye, std::span<const engine::GroundPart> part
     for (int k = first; k <= last; ++k) cover[sector(k)] = std::max(cover[sector(k)], slope);
   }
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const Span s = spanOf(eye, parts[i]);  // again: cheaper than keeping a list per frame
+    const Span& s = spans_[i];
     if (s.underEye) continue;
     // The steepest any point of the part can appear from the eye.
     const float rise = parts[i].max.y - eye.y;
@@ -82,7 +77,7 @@ void outlinedOnGround(engine::Vec3 eye, std::span<const engine::GroundPart> part
     const int first = static_cast<int>(std::floor(fromTurn(s.from))), last = static_cast<int>(std::floor(fromTurn(s.to)));
     bool all = true;
     for (int k = first; k <= last && all; ++k) all = cover[sector(k)] > top;
-    covered[i] = all ? 1 : 0;
+    out[i] = all ? 1 : 0;
   }
 }
 

@@ -18,12 +18,26 @@
 
 namespace app {
 
-// For each part, whether every direction from `eye` through it, up to `margin` (a slope, rise
-// over run) above the highest it reaches, meets the surface of some part of `parts`: then nothing
-// of the sky borders it. Parts under the eye (their footprint holds it) are never so, nor do they
-// count as cover. `covered` gets one entry per part.
-void outlinedOnGround(engine::Vec3 eye, std::span<const engine::GroundPart> parts, float margin,
-                      std::vector<std::uint8_t>& covered);
+// Which parts of the ground have ground all round their outline. It keeps its working list from
+// call to call, so that a frame's call allocates nothing once the list has grown.
+class GroundOutline {
+ public:
+  // For each part, whether every direction from `eye` through it, up to `margin` (a slope, rise
+  // over run) above the highest it reaches, meets the surface of some part of `parts`: then
+  // nothing of the sky borders it. Parts under the eye (their footprint holds it) are never so,
+  // nor do they count as cover. `out` gets one entry per part.
+  void covered(engine::Vec3 eye, std::span<const engine::GroundPart> parts, float margin,
+               std::vector<std::uint8_t>& out);
+
+ private:
+  struct Span {
+    float from, to;   // directions, radians, to >= from (from may lie below -pi)
+    float near, far;  // horizontal distances from the eye to the footprint, units
+    bool underEye;
+  };
+  static Span spanOf(engine::Vec3 eye, const engine::GroundPart& b);
+  std::vector<Span> spans_;  // one per part of the last call
+};
 
 // A piece drawn by its full mesh (level 0) has no skirt; a coarser stand-in (level > 0) has one,
 // which closes the slit along its edge to a finer neighbour nearer the eye. So a coarse piece

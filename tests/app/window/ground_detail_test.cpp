@@ -48,11 +48,12 @@ TEST(GroundOutline, ALowPartIsCoveredOnlyByGroundRisingBehindItAcrossItsWholeSpa
       {"ground behind, but lower than the part's line", {flat(-400, 260, 400, 460, -40)}, false},
       {"ground behind, low only where rays enter it", {dip}, true},
   };
+  app::GroundOutline outline;
   for (const Case& c : cases) {
     std::vector<GroundPart> parts = {low};
     parts.insert(parts.end(), c.behind.begin(), c.behind.end());
     std::vector<std::uint8_t> covered;
-    app::outlinedOnGround(eye, parts, 0.01f, covered);
+    outline.covered(eye, parts, 0.01f, covered);
     ASSERT_EQ(covered.size(), parts.size());
     EXPECT_EQ(covered[0] != 0, c.covered) << c.what;
     for (std::size_t i = 1; i < parts.size(); ++i) EXPECT_FALSE(covered[i]) << c.what << ": the cover itself meets the sky";
@@ -61,10 +62,10 @@ TEST(GroundOutline, ALowPartIsCoveredOnlyByGroundRisingBehindItAcrossItsWholeSpa
   // A top above the ridge's line is not covered; nor is a part under the eye, which covers nothing.
   std::vector<std::uint8_t> covered;
   const std::vector<GroundPart> tall = {hill, flat(-400, 260, 400, 460, 60)};
-  app::outlinedOnGround(eye, tall, 0.01f, covered);
+  outline.covered(eye, tall, 0.01f, covered);
   EXPECT_FALSE(covered[0]);
   const std::vector<GroundPart> underEye = {flat(-50, -50, 50, 50, 0), flat(-400, -460, 400, 460, 500)};
-  app::outlinedOnGround(eye, underEye, 0.01f, covered);
+  outline.covered(eye, underEye, 0.01f, covered);
   EXPECT_FALSE(covered[0]);
   EXPECT_FALSE(covered[1]);
 }
